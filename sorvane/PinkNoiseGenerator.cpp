@@ -1,0 +1,1 @@
+#include "sorvane/PinkNoiseGenerator.h"
