@@ -2,39 +2,316 @@
 
 #include "sorvane/SorvaneAudioProcessorEditor.h"
 
-SorvaneAudioProcessor::SorvaneAudioProcessor()
-    : AudioProcessor (BusesProperties()
-                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace
 {
+constexpr int oversamplingStages = 7; // 128 times the host rate
+constexpr float kneeFactor = 3.98107f;
+constexpr float quietLevel = 0.1f;
+constexpr float quietOffsetDb = 6.0f;
+constexpr float hissScale = 1.5849e-5f;
+
+// tanh on [0, 2], the only range the knee evaluates it on: a rational approximation within a few
+// float ulps of std::tanh, written without branches so that the frame loop vectorises.
+inline float tanhOfKnee(float x) noexcept
+{
+    const float x2 = x * x;
+    float p = -2.76076847742355e-16f;
+    p = p * x2 + 2.00018790482477e-13f;
+    p = p * x2 - 8.60467152213735e-11f;
+    p = p * x2 + 5.12229709037114e-08f;
+    p = p * x2 + 1.48572235717979e-05f;
+    p = p * x2 + 6.37261928875436e-04f;
+    p = p * x2 + 4.89352455891786e-03f;
+    float q = 1.19825839466702e-06f;
+    q = q * x2 + 1.18534705686654e-04f;
+    q = q * x2 + 2.26843463243900e-03f;
+    q = q * x2 + 4.89352518554385e-03f;
+    return x * p / q;
+}
+
+// The clip curve for one drive value: threshold and knee width, so that a block computes the
+// power only once per drive value.
+struct ClipCurve
+{
+    float threshold;
+    float knee;
+
+    static ClipCurve forDrive(float driveDb) noexcept
+    {
+        const float threshold = juce::Decibels::decibelsToGain(-driveDb);
+        return {threshold, threshold * kneeFactor - threshold};
+    }
+
+    // Both outcomes are computed and one is selected, so that loops over this stay branch-free.
+    float apply(float x) const noexcept
+    {
+        const float magnitude = std::abs(x);
+        const float q = std::min(std::max((magnitude - threshold) / knee, 0.0f), 1.0f);
+        const float y = tanhOfKnee(2.0f * q) * 0.5f * knee + threshold;
+        const float clipped = x >= 0.0f ? y : -y;
+        return threshold >= magnitude ? x : clipped;
+    }
+};
+
+inline float clampToUnit(float y) noexcept
+{
+    return y < -1.0f ? -1.0f : (y > 1.0f ? 1.0f : y);
+}
+
+// A NaN or infinity from upstream would stay in the oversampler's filter states for good; such
+// samples are taken as silence, and finite samples keep their exact bits.
+void silenceNonFinite(float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, samples + i, sizeof(bits));
+        samples[i] = (bits & 0x7f800000u) == 0x7f800000u ? 0.0f : samples[i];
+    }
+}
+
+float updatePeak(float& peakState, std::atomic<float>& level, float blockPeak, float decay)
+{
+    peakState = blockPeak > peakState ? blockPeak : peakState * decay;
+    level.store(peakState, std::memory_order_relaxed);
+    return peakState;
+}
+} // namespace
+
+SorvaneAudioProcessor::SorvaneAudioProcessor()
+    : AudioProcessor(BusesProperties()
+                         .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                         .withOutput("Output", juce::AudioChannelSet::stereo(), true))
+{
+    using Oversampler = juce::dsp::Oversampling<float>;
+
+    // The factor constructor stops at four stages in debug builds, so the stages are added one by
+    // one with the framework's maximum-quality half-band IIR settings carried on to seven.
+    oversampling = std::make_unique<Oversampler>(2);
+    oversampling->clearOversamplingStages();
+    oversampling->setUsingIntegerLatency(true);
+
+    for (int n = 0; n < oversamplingStages; ++n)
+        oversampling->addOversamplingStage(Oversampler::filterHalfBandPolyphaseIIR,
+                                           n == 0 ? 0.05f : 0.1f, -90.0f + 10.0f * (float)n,
+                                           n == 0 ? 0.06f : 0.12f, -75.0f + 10.0f * (float)n);
+
+    hissLeft.reset();
+    hissRight.reset();
 }
 
 SorvaneAudioProcessor::~SorvaneAudioProcessor() = default;
 
-const juce::String SorvaneAudioProcessor::getName() const { return "Sorvane"; }
-void SorvaneAudioProcessor::prepareToPlay (double, int) {}
-void SorvaneAudioProcessor::releaseResources() {}
-void SorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) { juce::ScopedNoDenormals noDenormals; }
-double SorvaneAudioProcessor::getTailLengthSeconds() const { return 0.0; }
-bool SorvaneAudioProcessor::acceptsMidi() const { return false; }
-bool SorvaneAudioProcessor::producesMidi() const { return false; }
-bool SorvaneAudioProcessor::isMidiEffect() const { return false; }
-juce::AudioProcessorEditor* SorvaneAudioProcessor::createEditor() { return new SorvaneAudioProcessorEditor (*this); }
-bool SorvaneAudioProcessor::hasEditor() const { return true; }
-int SorvaneAudioProcessor::getNumPrograms() { return 1; }
-int SorvaneAudioProcessor::getCurrentProgram() { return 0; }
-void SorvaneAudioProcessor::setCurrentProgram (int) {}
-const juce::String SorvaneAudioProcessor::getProgramName (int) { return {}; }
-void SorvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
-void SorvaneAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void SorvaneAudioProcessor::setStateInformation (const void*, int) {}
+const juce::String SorvaneAudioProcessor::getName() const
+{
+    return "Sorvane";
+}
 
-bool SorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+void SorvaneAudioProcessor::prepareToPlay(double, int samplesPerBlock)
+{
+    oversampling->initProcessing((size_t)juce::jmax(0, samplesPerBlock));
+
+    for (auto* level : {&inputLevelLeft, &inputLevelRight, &outputLevelLeft, &outputLevelRight})
+        level->store(0.0f, std::memory_order_relaxed);
+
+    inputPeakLeft = inputPeakRight = outputPeakLeft = outputPeakRight = 0.0f;
+    hissLeft.reset();
+    hissRight.reset();
+}
+
+void SorvaneAudioProcessor::releaseResources()
+{
+    if (oversampling != nullptr)
+        oversampling->reset();
+}
+
+float SorvaneAudioProcessor::clipSample(float sample, float driveDb) noexcept
+{
+    return ClipCurve::forDrive(driveDb).apply(sample);
+}
+
+void SorvaneAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int ins = juce::jmin(getTotalNumInputChannels(), buffer.getNumChannels());
+    const int outs = juce::jmin(getTotalNumOutputChannels(), buffer.getNumChannels());
+    const int n = buffer.getNumSamples();
+
+    for (int ch = ins; ch < outs; ++ch)
+        buffer.clear(ch, 0, n);
+
+    if (ins == 0)
+        return;
+
+    const int used = juce::jmin(ins, 2);
+
+    for (int ch = 0; ch < used; ++ch)
+        silenceNonFinite(buffer.getWritePointer(ch), n);
+
+    const float decay = std::exp(-1.0f / ((float)getSampleRate() * 0.014062501f));
+    const float inPeakLeft = buffer.getMagnitude(0, 0, n);
+    const float inPeakRight = used >= 2 ? buffer.getMagnitude(1, 0, n) : inPeakLeft;
+    updatePeak(inputPeakLeft, inputLevelLeft, inPeakLeft, decay);
+    updatePeak(inputPeakRight, inputLevelRight, inPeakRight, decay);
+
+    const float driveDb = juce::Decibels::gainToDecibels(inputGain.load(std::memory_order_relaxed));
+    const float gain = outputGain.load(std::memory_order_relaxed);
+
+    if (used == 1)
+    {
+        const auto curve = ClipCurve::forDrive(driveDb);
+        auto* samples = buffer.getWritePointer(0);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const float c = curve.apply(samples[i]) * gain;
+            samples[i] = clampToUnit(c + hissScale * hissLeft.nextSample());
+        }
+    }
+    else if (oversampling != nullptr)
+    {
+        auto hostBlock = juce::dsp::AudioBlock<float>(buffer).getSubsetChannelBlock(0, 2);
+        auto up = oversampling->processSamplesUp(hostBlock);
+
+        if (up.getNumChannels() >= 2)
+        {
+            // Loud frames clip at the drive; frames whose mid and side are both quiet clip 6 dB
+            // lower, so low-level material still gets some colour.
+            const auto loud = ClipCurve::forDrive(driveDb);
+            const auto quiet = ClipCurve::forDrive(driveDb + quietOffsetDb);
+            auto* left = up.getChannelPointer(0);
+            auto* right = up.getChannelPointer(1);
+            const auto frames = up.getNumSamples();
+
+            for (size_t i = 0; i < frames; ++i)
+            {
+                const float mid = (left[i] + right[i]) * 0.5f;
+                const float side = (left[i] - right[i]) * 0.5f;
+                const bool isLoud = std::max(std::abs(mid), std::abs(side)) > quietLevel;
+                const ClipCurve curve{isLoud ? loud.threshold : quiet.threshold,
+                                      isLoud ? loud.knee : quiet.knee};
+                const float clippedMid = curve.apply(mid);
+                const float clippedSide = curve.apply(side);
+                left[i] = clippedMid + clippedSide;
+                right[i] = clippedMid - clippedSide;
+            }
+        }
+
+        oversampling->processSamplesDown(hostBlock);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            auto& hiss = ch == 0 ? hissLeft : hissRight;
+            auto* samples = buffer.getWritePointer(ch);
+
+            for (int i = 0; i < n; ++i)
+                samples[i] = clampToUnit(gain * samples[i] + hissScale * hiss.nextSample());
+        }
+    }
+
+    const float outPeakLeft = buffer.getMagnitude(0, 0, n);
+    const float outPeakRight = used >= 2 ? buffer.getMagnitude(1, 0, n) : outPeakLeft;
+    updatePeak(outputPeakLeft, outputLevelLeft, outPeakLeft, decay);
+    updatePeak(outputPeakRight, outputLevelRight, outPeakRight, decay);
+}
+
+double SorvaneAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+bool SorvaneAudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+bool SorvaneAudioProcessor::producesMidi() const
+{
+    return false;
+}
+bool SorvaneAudioProcessor::isMidiEffect() const
+{
+    return false;
+}
+
+juce::AudioProcessorEditor* SorvaneAudioProcessor::createEditor()
+{
+    return new SorvaneAudioProcessorEditor(*this);
+}
+
+bool SorvaneAudioProcessor::hasEditor() const
+{
+    return true;
+}
+int SorvaneAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+int SorvaneAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
+void SorvaneAudioProcessor::setCurrentProgram(int) {}
+const juce::String SorvaneAudioProcessor::getProgramName(int)
+{
+    return {};
+}
+void SorvaneAudioProcessor::changeProgramName(int, const juce::String&) {}
+
+void SorvaneAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    juce::XmlElement xml("SorvaneParameters");
+    xml.setAttribute("inputGain", (double)inputGain.load(std::memory_order_relaxed));
+    xml.setAttribute("outputGain", (double)outputGain.load(std::memory_order_relaxed));
+    xml.setAttribute("version", "1.0");
+    copyXmlToBinary(xml, destData);
+}
+
+namespace
+{
+// A missing attribute, and one that reads as not-a-number, gives the default 1.0; anything else
+// is clamped into range, the lower bound tested first.
+float readGain(const juce::XmlElement& xml, const char* name, float lowest, float highest)
+{
+    const auto value = (float)xml.getDoubleAttribute(name, 1.0);
+
+    if (std::isnan(value))
+        return 1.0f;
+
+    return value < lowest ? lowest : (value > highest ? highest : value);
+}
+} // namespace
+
+void SorvaneAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary(data, sizeInBytes);
+
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase("SorvaneParameters"))
+        return;
+
+    using Db = juce::Decibels;
+    inputGain.store(
+        readGain(*xml, "inputGain", Db::decibelsToGain(0.0f), Db::decibelsToGain(24.0f)),
+        std::memory_order_relaxed);
+    outputGain.store(
+        readGain(*xml, "outputGain", Db::decibelsToGain(-12.0f), Db::decibelsToGain(12.0f)),
+        std::memory_order_relaxed);
+}
+
+bool SorvaneAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
     const auto out = layouts.getMainOutputChannelSet();
+
     if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
         return false;
+
     return layouts.getMainInputChannelSet() == out;
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new SorvaneAudioProcessor(); }
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new SorvaneAudioProcessor();
+}
