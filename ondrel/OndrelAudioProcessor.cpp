@@ -2,15 +2,72 @@
 
 #include "ondrel/PluginEditor.h"
 
+#include <cmath>
+#include <limits>
+
+namespace
+{
+using Coefficients = juce::dsp::IIR::ArrayCoefficients<float>;
+
+constexpr std::array<const char*, 4> bandParameterIds{"lowShelfGain", "bell500Gain", "bell3500Gain",
+                                                      "highShelfGain"};
+constexpr float lowShelfFrequency = 100.0f;
+constexpr float lowMidFrequency = 500.0f;
+constexpr float highMidFrequency = 3500.0f;
+constexpr float highShelfFrequency = 9000.0f;
+constexpr float bandQ = 0.3f;
+
+// Unnormalised biquad (b0, b1, b2, a0, a1, a2) of one band, exactly as JUCE's coefficient makers
+// compute it; assigning it into an existing coefficient object normalises it the same way the
+// makers' objects are normalised, but reuses that object's storage.
+std::array<float, 6> makeBand(int band, double sampleRate, float gainFactor)
+{
+    switch (band)
+    {
+    case 0:
+        return Coefficients::makeLowShelf(sampleRate, lowShelfFrequency, bandQ, gainFactor);
+    case 1:
+        return Coefficients::makePeakFilter(sampleRate, lowMidFrequency, bandQ, gainFactor);
+    case 2:
+        return Coefficients::makePeakFilter(sampleRate, highMidFrequency, bandQ, gainFactor);
+    default:
+        return Coefficients::makeHighShelf(sampleRate, highShelfFrequency, bandQ, gainFactor);
+    }
+}
+
+template <size_t... Band>
+void assignCoefficients(FilterChain& chain, const std::array<std::array<float, 6>, 4>& bands,
+                        std::index_sequence<Band...>)
+{
+    ((*chain.get<(int)Band>().coefficients = bands[Band]), ...);
+}
+
+// juce::Random::nextFloat on a seed held in a register: the same 48-bit generator and the same
+// mapping to [0, 1), without a call per draw.
+float nextFloat(juce::int64& seed)
+{
+    seed = (juce::int64)((((juce::uint64)seed) * 0x5deece66dULL + 11) & 0xffffffffffffULL);
+    const auto result = static_cast<float>(static_cast<juce::uint32>((int)(seed >> 16))) /
+                        (static_cast<float>(std::numeric_limits<juce::uint32>::max()) + 1.0f);
+    return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+}
+} // namespace
+
 OndrelAudioProcessor::OndrelAudioProcessor()
     : AudioProcessor(BusesProperties()
                          .withInput("Input", juce::AudioChannelSet::stereo(), true)
                          .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       apvts(*this, nullptr, "PARAMETERS", createParameterLayout())
 {
+    for (int band = 0; band < numBands; ++band)
+        gainsDb[(size_t)band] = apvts.getRawParameterValue(bandParameterIds[(size_t)band]);
 }
 
-OndrelAudioProcessor::~OndrelAudioProcessor() = default;
+OndrelAudioProcessor::~OndrelAudioProcessor()
+{
+    ditherGenerators.clear();
+    filterChains.clear();
+}
 
 juce::AudioProcessorValueTreeState::ParameterLayout OndrelAudioProcessor::createParameterLayout()
 {
@@ -20,10 +77,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout OndrelAudioProcessor::create
         layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{id, 0}, name,
                                                                -9.0f, 9.0f, 0.0f));
     };
-    addGain("lowShelfGain", "LOW");
-    addGain("bell500Gain", "Low-Mid");
-    addGain("bell3500Gain", "High-Mid");
-    addGain("highShelfGain", "HIGH");
+    addGain(bandParameterIds[0], "LOW");
+    addGain(bandParameterIds[1], "Low-Mid");
+    addGain(bandParameterIds[2], "High-Mid");
+    addGain(bandParameterIds[3], "HIGH");
     return layout;
 }
 
@@ -31,12 +88,118 @@ const juce::String OndrelAudioProcessor::getName() const
 {
     return "Ondrel";
 }
-void OndrelAudioProcessor::prepareToPlay(double, int) {}
+
+void OndrelAudioProcessor::prepareToPlay(double, int)
+{
+    const auto numChannels = getTotalNumOutputChannels();
+    filterChains.clear();
+    filterChains.resize((size_t)numChannels);
+
+    // Each filter gets second-order coefficients now, so that its state and its coefficient
+    // storage have their final size before the first block and the audio thread never allocates.
+    const auto passThrough = std::array<float, 6>{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+    const auto passThroughBands =
+        std::array<std::array<float, 6>, 4>{passThrough, passThrough, passThrough, passThrough};
+
+    for (auto& chain : filterChains)
+    {
+        chain = std::make_unique<FilterChain>();
+        assignCoefficients(*chain, passThroughBands, std::make_index_sequence<numBands>());
+        chain->reset();
+    }
+
+    coefficientsMade = false;
+    prepareDitherNoise(numChannels);
+}
+
+void OndrelAudioProcessor::prepareDitherNoise(int numChannels)
+{
+    ditherGenerators.clear();
+    ditherGenerators.resize((size_t)numChannels);
+
+    for (size_t channel = 0; channel < ditherGenerators.size(); ++channel)
+        ditherGenerators[channel] = std::make_unique<juce::Random>(juce::Time::currentTimeMillis() +
+                                                                   1000 * (juce::int64)channel);
+}
+
 void OndrelAudioProcessor::releaseResources() {}
-void OndrelAudioProcessor::processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&)
+
+void OndrelAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+    const auto numChannels = (size_t)buffer.getNumChannels();
+
+    addDitherNoise(buffer);
+    updateCoefficients(getSampleRate());
+
+    juce::dsp::AudioBlock<float> block(buffer);
+    const auto lastSample = buffer.getNumSamples() - 1;
+
+    for (size_t channel = 0; channel < std::min(numChannels, filterChains.size()); ++channel)
+    {
+        auto channelBlock = block.getSingleChannelBlock(channel);
+        auto& chain = *filterChains[channel];
+        chain.process(juce::dsp::ProcessContextReplacing<float>(channelBlock));
+
+        // A non-finite sample leaves every later output of the chain non-finite, the last one
+        // included, and may leave infinities in the filters' state that would never decay:
+        // such a chain starts again from silence at the next block.
+        if (lastSample >= 0 && !std::isfinite(buffer.getSample((int)channel, lastSample)))
+            chain.reset();
+    }
 }
+
+void OndrelAudioProcessor::updateCoefficients(double sampleRate)
+{
+    std::array<float, numBands> gains{};
+    auto changed = !coefficientsMade || sampleRate != coefficientSampleRate;
+
+    for (size_t band = 0; band < (size_t)numBands; ++band)
+    {
+        gains[band] = gainsDb[band]->load(std::memory_order_relaxed);
+        changed = changed || gains[band] != coefficientGainsDb[band];
+    }
+
+    if (!changed)
+        return;
+
+    std::array<std::array<float, 6>, numBands> bands{};
+
+    for (int band = 0; band < numBands; ++band)
+        bands[(size_t)band] =
+            makeBand(band, sampleRate, juce::Decibels::decibelsToGain(gains[(size_t)band]));
+
+    for (auto& chain : filterChains)
+        assignCoefficients(*chain, bands, std::make_index_sequence<numBands>());
+
+    coefficientGainsDb = gains;
+    coefficientSampleRate = sampleRate;
+    coefficientsMade = true;
+}
+
+void OndrelAudioProcessor::addDitherNoise(juce::AudioBuffer<float>& buffer)
+{
+    const auto numChannels = std::min((size_t)buffer.getNumChannels(), ditherGenerators.size());
+    const auto numSamples = buffer.getNumSamples();
+    constexpr auto scale = 1.0f / 8388608.0f; // 2^-23
+
+    for (size_t channel = 0; channel < numChannels; ++channel)
+    {
+        auto& generator = *ditherGenerators[channel];
+        auto seed = generator.getSeed();
+        auto* samples = buffer.getWritePointer((int)channel);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto r1 = nextFloat(seed);
+            const auto r2 = nextFloat(seed);
+            samples[i] = samples[i] + ((2.0f * r1 - 1.0f) - (2.0f * r2 - 1.0f)) * scale;
+        }
+
+        generator.setSeed(seed);
+    }
+}
+
 double OndrelAudioProcessor::getTailLengthSeconds() const
 {
     return 0.0;
@@ -75,17 +238,50 @@ const juce::String OndrelAudioProcessor::getProgramName(int)
     return {};
 }
 void OndrelAudioProcessor::changeProgramName(int, const juce::String&) {}
-void OndrelAudioProcessor::getStateInformation(juce::MemoryBlock&) {}
-void OndrelAudioProcessor::setStateInformation(const void*, int) {}
-void OndrelAudioProcessor::prepareDitherNoise(int) {}
-void OndrelAudioProcessor::addDitherNoise(juce::AudioBuffer<float>&) {}
+
+void OndrelAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    if (const auto xml = apvts.copyState().createXml())
+        copyXmlToBinary(*xml, destData);
+}
+
+void OndrelAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary(data, sizeInBytes);
+
+    if (xml == nullptr)
+        return;
+
+    auto state = juce::ValueTree::fromXml(*xml);
+
+    // The store resets a parameter that the new tree does not name to its default; naming it
+    // here with its current value keeps it as it is.
+    for (auto* parameter : getParameters())
+    {
+        const auto& id = static_cast<juce::AudioProcessorParameterWithID*>(parameter)->paramID;
+        const auto named = std::any_of(state.begin(), state.end(),
+                                       [&id](const auto& child)
+                                       { return child.getProperty("id").toString() == id; });
+
+        if (!named)
+            state.appendChild(
+                juce::ValueTree("PARAM",
+                                {{"id", id}, {"value", apvts.getRawParameterValue(id)->load()}}),
+                nullptr);
+    }
+
+    apvts.replaceState(state);
+}
 
 bool OndrelAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
-    const auto out = layouts.getMainOutputChannelSet();
-    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+    if (layouts.getMainInputChannelSet() != layouts.getMainOutputChannelSet())
         return false;
-    return layouts.getMainInputChannelSet() == out;
+
+    if (layouts.getMainOutputChannelSet() == juce::AudioChannelSet::mono())
+        return true;
+
+    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -42,11 +42,22 @@ public:
     juce::AudioProcessorValueTreeState apvts;
 
 private:
+    static constexpr int numBands = 4;
+
     void prepareDitherNoise(int numChannels);
     void addDitherNoise(juce::AudioBuffer<float>& buffer);
+    void updateCoefficients(double sampleRate);
 
     std::vector<std::unique_ptr<FilterChain>> filterChains;
     std::vector<std::unique_ptr<juce::Random>> ditherGenerators;
+
+    // The store's atomic values of the four gains, in chain order.
+    std::array<std::atomic<float>*, numBands> gainsDb{};
+    // What the chains' coefficients were last made from: they are remade only when a gain or the
+    // rate changes, and prepareToPlay forgets them.
+    std::array<float, numBands> coefficientGainsDb{};
+    double coefficientSampleRate = 0.0;
+    bool coefficientsMade = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OndrelAudioProcessor)
 };
