@@ -1,0 +1,134 @@
+#include "aax/EffectInstance.h"
+
+#include "aax/StemFormats.h"
+
+#include <limits>
+
+namespace quorbell::aax
+{
+EffectInstance::EffectInstance(std::unique_ptr<juce::AudioProcessor> processorToUse,
+                               std::atomic<int>& liveInstanceCount)
+    : processor(std::move(processorToUse)), liveInstances(liveInstanceCount)
+{
+    liveInstances.fetch_add(1);
+}
+
+EffectInstance::~EffectInstance()
+{
+    if (prepared)
+        processor->releaseResources();
+
+    // The library may be unloaded once the count drops, so the processor goes first.
+    processor.reset();
+    liveInstances.fetch_sub(1);
+}
+
+const char* EffectInstance::getBypassName() const
+{
+    return "Master Bypass";
+}
+
+Result EffectInstance::prepare(StemFormat input, StemFormat output, double newSampleRate,
+                               std::int32_t maximumBlockSize)
+{
+    if (!(newSampleRate > 0.0) || maximumBlockSize <= 0)
+        return Result::invalidArgument;
+
+    const auto layout = acceptedMainLayout(*processor, input, output);
+    if (!layout.has_value())
+        return Result::unsupportedFormat;
+
+    if (prepared)
+    {
+        prepared = false;
+        processor->releaseResources();
+    }
+
+    if (!processor->setBusesLayout(*layout))
+        return Result::unsupportedFormat;
+
+    sampleRate = newSampleRate;
+    largestBlockSize = maximumBlockSize;
+    numBufferChannels =
+        juce::jmax(processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels());
+    midi.ensureSize(2048);
+    prepareProcessor(largestBlockSize);
+    prepared = true;
+    return Result::success;
+}
+
+void EffectInstance::setMasterBypass(bool shouldBeBypassed)
+{
+    masterBypass.store(shouldBeBypassed, std::memory_order_relaxed);
+}
+
+Result EffectInstance::render(float* const* channels, std::int32_t numChannels,
+                              std::int32_t numSamples)
+{
+    if (!prepared)
+        return Result::notPrepared;
+
+    if (channels == nullptr || numChannels != numBufferChannels || numSamples < 0)
+        return Result::invalidArgument;
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        if (channels[channel] == nullptr)
+            return Result::invalidArgument;
+
+    if (numSamples == 0)
+        return Result::success;
+
+    const juce::ScopedLock lock(processor->getCallbackLock());
+
+    // Hosts normally announce their largest block up front; when one still grows past it, the
+    // processor is prepared again here on the audio thread, without a release in between.
+    if (numSamples > largestBlockSize)
+    {
+        largestBlockSize = numSamples;
+        prepareProcessor(largestBlockSize);
+    }
+
+    juce::AudioBuffer<float> buffer(channels, numChannels, numSamples);
+    midi.clear();
+
+    if (masterBypass.load(std::memory_order_relaxed))
+        processor->processBlockBypassed(buffer, midi);
+    else
+        processor->processBlock(buffer, midi);
+
+    return Result::success;
+}
+
+Result EffectInstance::getChunk(ChunkReceiver& receiver)
+{
+    juce::MemoryBlock state;
+    processor->getStateInformation(state);
+
+    if (state.getSize() > std::numeric_limits<std::uint32_t>::max())
+        return Result::invalidArgument;
+
+    receiver.receive(state.getData(), static_cast<std::uint32_t>(state.getSize()));
+    return Result::success;
+}
+
+Result EffectInstance::setChunk(const void* data, std::uint32_t size)
+{
+    if ((data == nullptr && size > 0) ||
+        size > static_cast<std::uint32_t>(std::numeric_limits<int>::max()))
+        return Result::invalidArgument;
+
+    processor->setStateInformation(data, static_cast<int>(size));
+    return Result::success;
+}
+
+void EffectInstance::destroy()
+{
+    delete this;
+}
+
+void EffectInstance::prepareProcessor(int blockSize)
+{
+    processor->setRateAndBufferSizeDetails(sampleRate, blockSize);
+    processor->prepareToPlay(sampleRate, blockSize);
+}
+} // namespace quorbell::aax

@@ -1,0 +1,458 @@
+// The layer behind the AAX entry points, driven with a processor that records what the layer
+// does to it: which processors get prepared, on which thread, with or without a release, and
+// whether the callback lock is held while a block is processed.
+
+#include "aax/EffectModule.h"
+#include "aax/RecordingDescription.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using quorbell::aax::ComponentDescription;
+using quorbell::aax::EffectModule;
+using quorbell::aax::Identity;
+using quorbell::aax::Instance;
+using quorbell::aax::InstanceFactory;
+using quorbell::aax::RecordingDescription;
+using quorbell::aax::Result;
+using quorbell::aax::StemFormat;
+
+using Acceptance = std::function<bool(const juce::AudioProcessor::BusesLayout&)>;
+
+// What happened to every processor the module made, shared by all of them.
+struct Journal
+{
+    struct Preparation
+    {
+        int blockSize;
+        std::thread::id thread;
+        bool releasedBefore;
+    };
+
+    std::mutex mutex;
+    int constructed = 0;
+    int destroyed = 0;
+    std::vector<Preparation> preparations;
+    int releases = 0;
+    int processedBlocks = 0;
+    bool lockHeldWhileProcessing = true;
+};
+
+class SpyProcessor final : public juce::AudioProcessor
+{
+public:
+    SpyProcessor(Journal& journalToUse, Acceptance acceptanceToUse)
+        : AudioProcessor(BusesProperties()
+                             .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                             .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+          journal(journalToUse), acceptance(std::move(acceptanceToUse))
+    {
+        const std::lock_guard<std::mutex> guard(journal.mutex);
+        ++journal.constructed;
+    }
+
+    ~SpyProcessor() override
+    {
+        const std::lock_guard<std::mutex> guard(journal.mutex);
+        ++journal.destroyed;
+    }
+
+    const juce::String getName() const override { return "Spy"; }
+
+    void prepareToPlay(double, int samplesPerBlock) override
+    {
+        const std::lock_guard<std::mutex> guard(journal.mutex);
+        journal.preparations.push_back(
+            {samplesPerBlock, std::this_thread::get_id(), releasedSinceLastPrepare});
+        releasedSinceLastPrepare = false;
+    }
+
+    void releaseResources() override
+    {
+        const std::lock_guard<std::mutex> guard(journal.mutex);
+        ++journal.releases;
+        releasedSinceLastPrepare = true;
+    }
+
+    // Halves the block, so that processed and bypassed blocks can be told apart.
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        bool lockTakenByOtherThread = false;
+        std::thread other(
+            [this, &lockTakenByOtherThread]
+            {
+                lockTakenByOtherThread = getCallbackLock().tryEnter();
+                if (lockTakenByOtherThread)
+                    getCallbackLock().exit();
+            });
+        other.join();
+
+        buffer.applyGain(0.5f);
+
+        const std::lock_guard<std::mutex> guard(journal.mutex);
+        ++journal.processedBlocks;
+        journal.lockHeldWhileProcessing =
+            journal.lockHeldWhileProcessing && !lockTakenByOtherThread;
+    }
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+
+    void getStateInformation(juce::MemoryBlock& destData) override { destData = state; }
+
+    void setStateInformation(const void* data, int sizeInBytes) override
+    {
+        state = juce::MemoryBlock(data, static_cast<size_t>(sizeInBytes));
+    }
+
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override
+    {
+        return acceptance(layouts);
+    }
+
+private:
+    Journal& journal;
+    Acceptance acceptance;
+    bool releasedSinceLastPrepare = false;
+    juce::MemoryBlock state{"spy state", 9};
+};
+
+bool sameInAndOutUpToStereo(const juce::AudioProcessor::BusesLayout& layouts)
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    return (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo()) &&
+           layouts.getMainInputChannelSet() == out;
+}
+
+constexpr Identity spyIdentity{"com.quorbell.spy", "Quorbell", "Spy", "Spy", 0x10203, 0,
+                               0x4d616e75,         0x53707931};
+
+struct SpyModule
+{
+    explicit SpyModule(Acceptance acceptance = sameInAndOutUpToStereo)
+        : module(spyIdentity,
+                 [this, acceptance] { return std::make_unique<SpyProcessor>(journal, acceptance); })
+    {
+    }
+
+    ~SpyModule() { module.shutdown(); }
+
+    Journal journal;
+    EffectModule module;
+};
+
+// A stereo or mono block of a ramp, kept beside a copy of what went in.
+struct Block
+{
+    Block(int numChannels, int numSamples)
+        : samples(static_cast<size_t>(numChannels),
+                  std::vector<float>(static_cast<size_t>(numSamples)))
+    {
+        for (size_t channel = 0; channel < samples.size(); ++channel)
+            for (size_t i = 0; i < samples[channel].size(); ++i)
+                samples[channel][i] =
+                    0.001f * static_cast<float>(i + 1) * (channel == 0 ? 1.0f : -1.0f);
+        input = samples;
+        for (auto& channel : samples)
+            pointers.push_back(channel.data());
+    }
+
+    Result renderWith(Instance& instance)
+    {
+        return instance.render(pointers.data(), static_cast<std::int32_t>(pointers.size()),
+                               static_cast<std::int32_t>(samples[0].size()));
+    }
+
+    bool isInputScaledBy(float gain) const
+    {
+        for (size_t channel = 0; channel < samples.size(); ++channel)
+            for (size_t i = 0; i < samples[channel].size(); ++i)
+                if (samples[channel][i] != input[channel][i] * gain)
+                    return false;
+        return true;
+    }
+
+    std::vector<std::vector<float>> samples;
+    std::vector<std::vector<float>> input;
+    std::vector<float*> pointers;
+};
+
+struct ChunkCopy final : quorbell::aax::ChunkReceiver
+{
+    void receive(const void* data, std::uint32_t size) override
+    {
+        const auto* bytes = static_cast<const char*>(data);
+        chunk.assign(bytes, bytes + size);
+    }
+
+    std::vector<char> chunk;
+};
+
+TEST(AaxLayerRegistration, ProbesLayoutsOnATemporaryProcessorThatIsNeverPrepared)
+{
+    SpyModule spy;
+    ASSERT_EQ(spy.module.startup(), Result::success);
+
+    RecordingDescription description;
+    ASSERT_EQ(spy.module.registerPlugin(&description), Result::success);
+    ASSERT_EQ(spy.module.registerComponent(&description), Result::success);
+
+    ASSERT_EQ(description.components.size(), 2u);
+    EXPECT_EQ(description.components[0].input, StemFormat::mono);
+    EXPECT_EQ(description.components[0].output, StemFormat::mono);
+    EXPECT_EQ(description.components[1].input, StemFormat::stereo);
+    EXPECT_EQ(description.components[1].output, StemFormat::stereo);
+
+    EXPECT_EQ(spy.journal.constructed, 1);
+    EXPECT_EQ(spy.journal.destroyed, 1);
+    EXPECT_TRUE(spy.journal.preparations.empty());
+    EXPECT_EQ(spy.journal.releases, 0);
+}
+
+// Components follow exactly what the processor accepts, not a fixed list.
+TEST(AaxLayerRegistration, DescribesOneComponentPerAcceptedPairOfMainLayouts)
+{
+    struct Case
+    {
+        const char* name;
+        Acceptance acceptance;
+        std::vector<std::pair<StemFormat, StemFormat>> expected;
+    };
+
+    const std::vector<Case> cases{
+        {"mono in to stereo out only",
+         [](const auto& layouts)
+         {
+             return layouts.getMainInputChannelSet() == juce::AudioChannelSet::mono() &&
+                    layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+         },
+         {{StemFormat::mono, StemFormat::stereo}}},
+        {"any stereo output",
+         [](const auto& layouts)
+         {
+             return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo() &&
+                    layouts.getMainInputChannelSet().size() <= 2;
+         },
+         {{StemFormat::mono, StemFormat::stereo}, {StemFormat::stereo, StemFormat::stereo}}},
+        {"5.1 to 5.1",
+         [](const auto& layouts)
+         {
+             return layouts.getMainInputChannelSet() == juce::AudioChannelSet::create5point1() &&
+                    layouts.getMainOutputChannelSet() == juce::AudioChannelSet::create5point1();
+         },
+         {{StemFormat::surround51, StemFormat::surround51}}},
+        {"nothing", [](const auto&) { return false; }, {}},
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.name);
+        SpyModule spy(testCase.acceptance);
+        ASSERT_EQ(spy.module.startup(), Result::success);
+
+        RecordingDescription description;
+        ASSERT_EQ(spy.module.registerComponent(&description), Result::success);
+
+        std::vector<std::pair<StemFormat, StemFormat>> described;
+        for (const auto& component : description.components)
+            described.emplace_back(component.input, component.output);
+        EXPECT_EQ(described, testCase.expected);
+        EXPECT_TRUE(spy.journal.preparations.empty());
+    }
+}
+
+TEST(AaxLayerInstance, RendersUnderTheCallbackLockAndBypassesThroughTheDefaultPath)
+{
+    SpyModule spy;
+    ASSERT_EQ(spy.module.startup(), Result::success);
+    Instance* instance = spy.module.create();
+    ASSERT_NE(instance, nullptr);
+    EXPECT_STREQ(instance->getBypassName(), "Master Bypass");
+
+    ASSERT_EQ(instance->prepare(StemFormat::stereo, StemFormat::stereo, 48000.0, 256),
+              Result::success);
+    ASSERT_EQ(spy.journal.preparations.size(), 1u);
+    EXPECT_EQ(spy.journal.preparations[0].blockSize, 256);
+
+    Block processed(2, 256);
+    ASSERT_EQ(processed.renderWith(*instance), Result::success);
+    EXPECT_TRUE(processed.isInputScaledBy(0.5f));
+    EXPECT_EQ(spy.journal.processedBlocks, 1);
+    EXPECT_TRUE(spy.journal.lockHeldWhileProcessing);
+
+    instance->setMasterBypass(true);
+    Block bypassed(2, 256);
+    ASSERT_EQ(bypassed.renderWith(*instance), Result::success);
+    EXPECT_TRUE(bypassed.isInputScaledBy(1.0f));
+    EXPECT_EQ(spy.journal.processedBlocks, 1);
+
+    instance->setMasterBypass(false);
+    Block processedAgain(2, 100);
+    ASSERT_EQ(processedAgain.renderWith(*instance), Result::success);
+    EXPECT_TRUE(processedAgain.isInputScaledBy(0.5f));
+
+    instance->destroy();
+    EXPECT_EQ(spy.journal.releases, 1);
+    EXPECT_EQ(spy.journal.destroyed, 1);
+}
+
+TEST(AaxLayerInstance, ALargerBlockPreparesAgainOnTheAudioThreadWithoutARelease)
+{
+    SpyModule spy;
+    ASSERT_EQ(spy.module.startup(), Result::success);
+    Instance* instance = spy.module.create();
+    ASSERT_NE(instance, nullptr);
+    ASSERT_EQ(instance->prepare(StemFormat::mono, StemFormat::mono, 44100.0, 512), Result::success);
+
+    Block larger(1, 2048);
+    Result rendered = Result::notPrepared;
+    std::thread::id audioThread;
+    std::thread audio(
+        [&]
+        {
+            audioThread = std::this_thread::get_id();
+            rendered = larger.renderWith(*instance);
+        });
+    audio.join();
+
+    ASSERT_EQ(rendered, Result::success);
+    EXPECT_TRUE(larger.isInputScaledBy(0.5f));
+    ASSERT_EQ(spy.journal.preparations.size(), 2u);
+    EXPECT_EQ(spy.journal.preparations[1].blockSize, 2048);
+    EXPECT_EQ(spy.journal.preparations[1].thread, audioThread);
+    EXPECT_FALSE(spy.journal.preparations[1].releasedBefore);
+    EXPECT_EQ(spy.journal.releases, 0);
+
+    // Blocks up to the new size need nothing more.
+    Block smaller(1, 1024);
+    ASSERT_EQ(smaller.renderWith(*instance), Result::success);
+    Block same(1, 2048);
+    ASSERT_EQ(same.renderWith(*instance), Result::success);
+    EXPECT_EQ(spy.journal.preparations.size(), 2u);
+
+    instance->destroy();
+}
+
+TEST(AaxLayerInstance, RefusesFormatsAndBuffersThatDoNotFit)
+{
+    SpyModule spy;
+    ASSERT_EQ(spy.module.startup(), Result::success);
+    Instance* instance = spy.module.create();
+    ASSERT_NE(instance, nullptr);
+
+    Block stereo(2, 64);
+    EXPECT_EQ(stereo.renderWith(*instance), Result::notPrepared);
+    EXPECT_EQ(instance->prepare(StemFormat::mono, StemFormat::stereo, 44100.0, 64),
+              Result::unsupportedFormat);
+    EXPECT_EQ(instance->prepare(StemFormat::surround51, StemFormat::surround51, 44100.0, 64),
+              Result::unsupportedFormat);
+    EXPECT_EQ(instance->prepare(StemFormat::stereo, StemFormat::stereo, 0.0, 64),
+              Result::invalidArgument);
+    EXPECT_EQ(instance->prepare(StemFormat::stereo, StemFormat::stereo, 44100.0, 0),
+              Result::invalidArgument);
+    EXPECT_EQ(stereo.renderWith(*instance), Result::notPrepared);
+    EXPECT_TRUE(spy.journal.preparations.empty());
+
+    ASSERT_EQ(instance->prepare(StemFormat::mono, StemFormat::mono, 44100.0, 64), Result::success);
+    EXPECT_EQ(stereo.renderWith(*instance), Result::invalidArgument);
+    float* missingChannel[] = {nullptr};
+    EXPECT_EQ(instance->render(missingChannel, 1, 64), Result::invalidArgument);
+    EXPECT_EQ(instance->render(nullptr, 1, 64), Result::invalidArgument);
+    Block mono(1, 64);
+    EXPECT_EQ(instance->render(mono.pointers.data(), 1, -1), Result::invalidArgument);
+    EXPECT_EQ(spy.journal.processedBlocks, 0);
+
+    // A refused change of format keeps the instance running as it was.
+    EXPECT_EQ(instance->prepare(StemFormat::stereo, StemFormat::mono, 44100.0, 64),
+              Result::unsupportedFormat);
+    EXPECT_EQ(mono.renderWith(*instance), Result::success);
+    EXPECT_TRUE(mono.isInputScaledBy(0.5f));
+    EXPECT_EQ(spy.journal.releases, 0);
+
+    // A new format releases the old preparation first.
+    ASSERT_EQ(instance->prepare(StemFormat::stereo, StemFormat::stereo, 44100.0, 64),
+              Result::success);
+    EXPECT_EQ(spy.journal.releases, 1);
+    ASSERT_EQ(spy.journal.preparations.size(), 2u);
+    EXPECT_TRUE(spy.journal.preparations[1].releasedBefore);
+    EXPECT_EQ(stereo.renderWith(*instance), Result::success);
+
+    instance->destroy();
+}
+
+TEST(AaxLayerInstance, ChunksAreTheProcessorsOwnStateBlock)
+{
+    SpyModule spy;
+    ASSERT_EQ(spy.module.startup(), Result::success);
+    Instance* instance = spy.module.create();
+    ASSERT_NE(instance, nullptr);
+
+    ChunkCopy fresh;
+    ASSERT_EQ(instance->getChunk(fresh), Result::success);
+    EXPECT_EQ(std::string(fresh.chunk.begin(), fresh.chunk.end()), "spy state");
+
+    const char stored[] = "another\0state";
+    ASSERT_EQ(instance->setChunk(stored, sizeof(stored)), Result::success);
+    ChunkCopy restored;
+    ASSERT_EQ(instance->getChunk(restored), Result::success);
+    EXPECT_EQ(restored.chunk, std::vector<char>(stored, stored + sizeof(stored)));
+
+    EXPECT_EQ(instance->setChunk(nullptr, 4), Result::invalidArgument);
+    EXPECT_EQ(instance->setChunk(stored, 0x80000000u), Result::invalidArgument);
+
+    instance->destroy();
+}
+
+TEST(AaxLayerModule, StartsShutsDownAndUnloadsOnlyWithoutLiveInstances)
+{
+    SpyModule spy;
+    RecordingDescription description;
+    InstanceFactory* factory = nullptr;
+
+    EXPECT_EQ(spy.module.registerPlugin(&description), Result::notStarted);
+    EXPECT_EQ(spy.module.registerComponent(&description), Result::notStarted);
+    EXPECT_EQ(spy.module.getClassFactory("com.quorbell.spy", &factory), Result::notStarted);
+    EXPECT_EQ(spy.module.create(), nullptr);
+    EXPECT_EQ(spy.module.shutdown(), Result::notStarted);
+    EXPECT_EQ(spy.journal.constructed, 0);
+
+    ASSERT_EQ(spy.module.startup(), Result::success);
+    EXPECT_EQ(spy.module.registerPlugin(nullptr), Result::invalidArgument);
+    EXPECT_EQ(spy.module.getClassFactory("com.quorbell.other", &factory), Result::unknownEffect);
+    EXPECT_EQ(factory, nullptr);
+    ASSERT_EQ(spy.module.getClassFactory("com.quorbell.spy", &factory), Result::success);
+    ASSERT_NE(factory, nullptr);
+
+    EXPECT_EQ(spy.module.canUnloadNow(), Result::success);
+    Instance* first = factory->create();
+    Instance* second = factory->create();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(spy.module.canUnloadNow(), Result::busy);
+    EXPECT_EQ(spy.module.shutdown(), Result::busy);
+
+    first->destroy();
+    EXPECT_EQ(spy.module.canUnloadNow(), Result::busy);
+    second->destroy();
+    EXPECT_EQ(spy.module.canUnloadNow(), Result::success);
+    EXPECT_EQ(spy.journal.destroyed, 2);
+    EXPECT_EQ(spy.module.shutdown(), Result::success);
+    EXPECT_EQ(spy.module.create(), nullptr);
+}
+} // namespace
