@@ -1,7 +1,166 @@
 #include "kestrum/KestrumAudioProcessorEditor.h"
 
-KestrumAudioProcessorEditor::KestrumAudioProcessorEditor (KestrumAudioProcessor& p) : AudioProcessorEditor (p) { setSize (400, 300); }
+#include <KestrumBinaryData.h>
 
-void KestrumAudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (juce::Colours::black); }
+#include <cmath>
 
-void KestrumAudioProcessorEditor::resized() {}
+juce::String formatGainText(double value, const juce::String& suffix)
+{
+    const auto magnitude = std::abs(value);
+    if (magnitude < 1e-10)
+        return "0.0" + suffix;
+    return juce::String(value, magnitude < 1.0 ? 2 : 1) + suffix;
+}
+
+juce::String peakReadoutText(float peakHold)
+{
+    if (peakHold < 0.05f)
+        return "0.0 dB";
+    return formatGainText(peakHold * 1.5f, " dB");
+}
+
+namespace
+{
+void setUpKnob(CursorHidingSlider& knob, CustomKnobLookAndFeel& lookAndFeel,
+               const juce::String& name)
+{
+    knob.setLookAndFeel(&lookAndFeel);
+    knob.setSliderStyle(juce::Slider::RotaryVerticalDrag);
+    knob.setTextBoxStyle(juce::Slider::TextBoxAbove, false, 60, 30);
+    knob.setTextValueSuffix(" dB");
+    knob.setName(name);
+    knob.setColour(juce::Slider::textBoxTextColourId, juce::Colour(0xff555555));
+    knob.setColour(juce::Slider::textBoxBackgroundColourId, juce::Colour(0x00000000));
+    knob.setColour(juce::Slider::textBoxOutlineColourId, juce::Colour(0x00000000));
+}
+} // namespace
+
+KestrumAudioProcessorEditor::KestrumAudioProcessorEditor(KestrumAudioProcessor& p)
+    : AudioProcessorEditor(p), processorRef(p),
+      knobLookAndFeel(std::make_unique<CustomKnobLookAndFeel>())
+{
+    setSize(800, 500);
+    startTimer(16);
+
+    setUpKnob(inputSlider, *knobLookAndFeel, "inputGain");
+    addAndMakeVisible(inputSlider);
+    setUpKnob(outputSlider, *knobLookAndFeel, "outputGain");
+    addAndMakeVisible(outputSlider);
+
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    inputAttachment =
+        std::make_unique<SliderAttachment>(processorRef.apvts, "inputGain", inputSlider);
+    outputAttachment =
+        std::make_unique<SliderAttachment>(processorRef.apvts, "outputGain", outputSlider);
+
+    addAndMakeVisible(gainReductionMeter);
+
+    gainReductionMeter.toFront(true);
+    inputSlider.toFront(true);
+    outputSlider.toFront(true);
+}
+
+KestrumAudioProcessorEditor::~KestrumAudioProcessorEditor()
+{
+    inputSlider.setLookAndFeel(nullptr);
+    outputSlider.setLookAndFeel(nullptr);
+}
+
+// Presses that reach the editor itself over the meter or its readout strip clear the meter too.
+void KestrumAudioProcessorEditor::mouseDown(const juce::MouseEvent& e)
+{
+    const auto meterBounds = gainReductionMeter.getBounds();
+    const auto area = meterBounds.getUnion(
+        {meterBounds.getX(), meterBounds.getY() + 90, meterBounds.getWidth(), 20});
+    if (!area.contains(e.x, e.y))
+        return;
+
+    gainReductionMeter.level = 0.0f;
+    gainReductionMeter.peakHold = 0.0f;
+    gainReductionMeter.peakHoldMs = 0.0f;
+    gainReductionMeter.repaint();
+    repaint();
+}
+
+void KestrumAudioProcessorEditor::paint(juce::Graphics& g)
+{
+    const auto background =
+        juce::ImageCache::getFromMemory(KestrumBinaryData::UI_png, KestrumBinaryData::UI_pngSize);
+    if (background.isValid())
+        g.drawImage(background, getLocalBounds().toFloat(),
+                    juce::RectanglePlacement::fillDestination);
+    else
+        g.fillAll(juce::Colours::black);
+}
+
+void KestrumAudioProcessorEditor::paintOverChildren(juce::Graphics& g)
+{
+    const auto overlay = juce::ImageCache::getFromMemory(
+        KestrumBinaryData::Gain_Reduction_UI_png, KestrumBinaryData::Gain_Reduction_UI_pngSize);
+    if (overlay.isValid())
+        g.drawImage(overlay, getLocalBounds().toFloat(), juce::RectanglePlacement::fillDestination);
+
+    g.setColour(juce::Colours::lightgrey.withAlpha(0.9f));
+    g.setFont(knobLookAndFeel->withEmbeddedTypeface(g.getCurrentFont().withHeight(15.0f)));
+    g.drawText(peakReadoutText(gainReductionMeter.peakHold),
+               gainReductionMeter.getBounds().translated(0, 90), juce::Justification::centred,
+               true);
+}
+
+void KestrumAudioProcessorEditor::resized()
+{
+    const auto block = getLocalBounds().withSizeKeepingCentre(420, 200);
+    const auto bx = block.getX();
+    const auto by = block.getY();
+    inputSlider.setBounds(bx - 40, by + 40, 170, 200);
+    outputSlider.setBounds(bx + 310, by + 40, 170, 200);
+    gainReductionMeter.setBounds(bx + 190, by - 5, 40, 200);
+}
+
+void KestrumAudioProcessorEditor::timerCallback()
+{
+    const auto reduction = processorRef.gainReductionDb.load(std::memory_order_relaxed);
+    const auto v = reduction < 0.1f ? 0.0f : juce::jmin(reduction, 10.0f);
+    auto& meter = gainReductionMeter;
+
+    // Rises show at once, falls are smoothed. 0.14999998 is 1 - 0.85 in single precision.
+    if (v >= meter.level)
+    {
+        meter.level = v;
+    }
+    else
+    {
+        meter.level = meter.level * 0.85f + v * 0.14999998f;
+        if (meter.level < 0.05f)
+            meter.level = 0.0f;
+    }
+
+    // A new peak is held for 2000 ms worth of sixtieths of a second, then falls 0.5 % a tick.
+    if (v > meter.peakHold)
+    {
+        meter.peakHold = v;
+        meter.peakHoldMs = 2000.0f;
+    }
+    else if (meter.peakHoldMs > 0.0f)
+    {
+        meter.peakHoldMs -= 16.666666f;
+        if (meter.peakHoldMs <= 0.0f)
+            meter.peakHoldMs = 0.0f;
+    }
+    else
+    {
+        meter.peakHold *= 0.995f;
+        if (meter.peakHold < 0.05f)
+            meter.peakHold = 0.0f;
+    }
+
+    meter.repaint();
+
+    if (std::abs(outputSlider.getValue()) < (double)0.1f)
+    {
+        outputSlider.setNumDecimalPlacesToDisplay(1);
+        outputSlider.repaint();
+    }
+
+    repaint();
+}

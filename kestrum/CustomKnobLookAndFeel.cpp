@@ -1,0 +1,133 @@
+#include "kestrum/CustomKnobLookAndFeel.h"
+
+#include "kestrum/CursorHidingSlider.h"
+
+#include <KestrumBinaryData.h>
+
+namespace
+{
+bool answersFromEmbeddedFace(const juce::Font& font)
+{
+    const auto& name = font.getTypefaceName();
+    return !font.isItalic() &&
+           (name == juce::Font::getDefaultSansSerifFontName() || name == "Liberation Sans");
+}
+} // namespace
+
+CustomKnobLookAndFeel::CustomKnobLookAndFeel()
+    : regularTypeface(juce::Typeface::createSystemTypefaceFor(
+          KestrumBinaryData::LiberationSansRegular_ttf,
+          (size_t)KestrumBinaryData::LiberationSansRegular_ttfSize)),
+      boldTypeface(juce::Typeface::createSystemTypefaceFor(
+          KestrumBinaryData::LiberationSansBold_ttf,
+          (size_t)KestrumBinaryData::LiberationSansBold_ttfSize))
+{
+}
+
+juce::Typeface::Ptr CustomKnobLookAndFeel::getTypefaceForFont(const juce::Font& font)
+{
+    if (answersFromEmbeddedFace(font))
+        return font.isBold() ? boldTypeface : regularTypeface;
+    return juce::LookAndFeel_V4::getTypefaceForFont(font);
+}
+
+juce::Font CustomKnobLookAndFeel::withEmbeddedTypeface(const juce::Font& font)
+{
+    if (!answersFromEmbeddedFace(font))
+        return font;
+
+    auto embedded = juce::Font(getTypefaceForFont(font)).withHeight(font.getHeight());
+    embedded.setHorizontalScale(font.getHorizontalScale());
+    embedded.setExtraKerningFactor(font.getExtraKerningFactor());
+    embedded.setUnderline(font.isUnderlined());
+    return embedded;
+}
+
+juce::MouseCursor CustomKnobLookAndFeel::getMouseCursorFor(juce::Component& component)
+{
+    if (cursorHiddenComponents.count(&component) != 0)
+        return juce::MouseCursor::NoCursor;
+    return juce::LookAndFeel_V4::getMouseCursorFor(component);
+}
+
+juce::Font CustomKnobLookAndFeel::labelFontFor(juce::Label& label)
+{
+    auto font = label.getFont();
+    font.setHeight(font.getHeight() + 2.0f);
+    font.setBold(true);
+    return withEmbeddedTypeface(font);
+}
+
+void CustomKnobLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
+{
+    g.fillAll(label.findColour(juce::Label::backgroundColourId));
+
+    if (!label.isBeingEdited())
+    {
+        const auto alpha = label.isEnabled() ? 1.0f : 0.5f;
+        const auto font = labelFontFor(label);
+
+        g.setColour(label.findColour(juce::Label::textColourId).withMultipliedAlpha(alpha));
+        g.setFont(font);
+
+        const auto textArea = getLabelBorderSize(label).subtractedFrom(label.getLocalBounds());
+        const auto text = label.getText().replace("-0.0", "0.0");
+
+        g.drawFittedText(text, textArea, label.getJustificationType(),
+                         juce::jmax(1, (int)((float)textArea.getHeight() / font.getHeight())),
+                         label.getMinimumHorizontalScale());
+
+        g.setColour(label.findColour(juce::Label::outlineColourId).withMultipliedAlpha(alpha));
+    }
+    else if (label.isEnabled())
+    {
+        g.setColour(label.findColour(juce::Label::outlineColourId));
+    }
+
+    g.drawRect(label.getLocalBounds());
+}
+
+void CustomKnobLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height,
+                                             float sliderPosProportional, float, float,
+                                             juce::Slider& slider)
+{
+    const auto& name = slider.getName();
+    const auto isInput = name == "inputGain";
+    if (!isInput && name != "outputGain")
+        return;
+
+    const auto image =
+        isInput ? juce::ImageCache::getFromMemory(KestrumBinaryData::Knob_UI_Left_png,
+                                                  KestrumBinaryData::Knob_UI_Left_pngSize)
+                : juce::ImageCache::getFromMemory(KestrumBinaryData::Knob_UI_Right_png,
+                                                  KestrumBinaryData::Knob_UI_Right_pngSize);
+    if (!image.isValid())
+        return;
+
+    // The offsets turn each picture's painted pointer onto the knob's travel: from about
+    // 8 o'clock (input) or 7 o'clock (output), 288 degrees clockwise. The constants are the
+    // single-precision 1.2 pi and (2.8 - 1.2) pi.
+    const auto offset = isInput ? 9.0f : -8.7f;
+    const auto angle = sliderPosProportional * 5.0265474f + 3.7699115f + offset;
+
+    const auto transform = juce::AffineTransform::translation(-(float)image.getWidth() * 0.5f,
+                                                              -(float)image.getHeight() * 0.5f)
+                               .rotated(angle)
+                               .translated((float)(x + width / 2), (float)(y + height / 2));
+    g.drawImageTransformed(image, transform, false);
+}
+
+// The value box's own font (used while the text is typed) comes from the embedded face too.
+juce::Label* CustomKnobLookAndFeel::createSliderTextBox(juce::Slider& slider)
+{
+    auto* label = juce::LookAndFeel_V4::createSliderTextBox(slider);
+    label->setFont(withEmbeddedTypeface(label->getFont()));
+    return label;
+}
+
+juce::Slider::SliderLayout CustomKnobLookAndFeel::getSliderLayout(juce::Slider& slider)
+{
+    auto layout = juce::LookAndFeel_V4::getSliderLayout(slider);
+    layout.textBoxBounds.setY(layout.textBoxBounds.getY() - 1);
+    return layout;
+}
