@@ -25,6 +25,9 @@ add_library(quorbell_aax_host STATIC "${CMAKE_CURRENT_LIST_DIR}/RecordingDescrip
 target_include_directories(quorbell_aax_host PUBLIC "${PROJECT_SOURCE_DIR}")
 
 set(QUORBELL_AAX_ENTRY_POINTS "${CMAKE_CURRENT_LIST_DIR}/EntryPoints.cpp")
+# Hidden visibility does not reach everything a library links (binary data, template
+# instantiations), so the linker is told the exact list.
+set(QUORBELL_AAX_EXPORTS "${CMAKE_CURRENT_LIST_DIR}/EntryPoints.map")
 
 # Adds <target>_AAX: the bundle <target>.aaxplugin/Contents/x86_64-linux/<target>.so, built from
 # the plug-in's shared-code target and identified by that target's own build settings. Only the
@@ -45,7 +48,10 @@ function(quorbell_add_aax_plugin target)
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON
         QUORBELL_AAX_BUNDLE "${bundle}")
-    target_link_options(${target}_AAX PRIVATE "LINKER:--no-undefined")
+    target_link_options(${target}_AAX PRIVATE
+        "LINKER:--no-undefined"
+        "LINKER:--version-script=${QUORBELL_AAX_EXPORTS}")
+    set_property(TARGET ${target}_AAX APPEND PROPERTY LINK_DEPENDS "${QUORBELL_AAX_EXPORTS}")
 
     install(CODE "
         file(REMOVE_RECURSE \"${QUORBELL_AAX_DIR}/${target}.aaxplugin\")
