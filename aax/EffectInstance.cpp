@@ -51,7 +51,6 @@ Result EffectInstance::prepare(StemFormat input, StemFormat output, double newSa
     largestBlockSize = maximumBlockSize;
     numBufferChannels =
         juce::jmax(processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels());
-    midi.ensureSize(2048);
     prepareProcessor(largestBlockSize);
     prepared = true;
     return Result::success;
