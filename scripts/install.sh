@@ -11,6 +11,7 @@ packages=(
     juce-modules-source
     libgtest-dev libbenchmark-dev
     xvfb xauth fonts-liberation2 fonts-dejavu-core
+    libx11-dev libxtst-dev libxfixes-dev
 )
 
 sudo_cmd=()
