@@ -1,0 +1,194 @@
+// Loads the built Kestrum bundle the way a VST 3 host does and checks what the host sees.
+#include "common/HostedPlugin.h"
+
+#include <pluginterfaces/base/ipluginbase.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using namespace Steinberg;
+
+juce::File moduleFile()
+{
+    return juce::File(KESTRUM_VST3_PATH).getChildFile("Contents/x86_64-linux/Kestrum.so");
+}
+
+TEST(KestrumHost, FactoryCarriesTheIdentity)
+{
+    juce::DynamicLibrary module;
+    ASSERT_TRUE(module.open(moduleFile().getFullPathName()));
+    auto* entry = reinterpret_cast<bool (*)(void*)>(module.getFunction("ModuleEntry"));
+    auto* exit = reinterpret_cast<bool (*)()>(module.getFunction("ModuleExit"));
+    auto* getFactory =
+        reinterpret_cast<IPluginFactory* (*)()>(module.getFunction("GetPluginFactory"));
+    ASSERT_TRUE(entry != nullptr && exit != nullptr && getFactory != nullptr);
+    ASSERT_TRUE(entry(module.getNativeHandle()));
+
+    auto* factory = getFactory();
+    ASSERT_NE(factory, nullptr);
+    PFactoryInfo info{};
+    ASSERT_EQ(factory->getFactoryInfo(&info), kResultOk);
+    EXPECT_STREQ(info.vendor, "Quorbell");
+    EXPECT_STREQ(info.url, "Quorbell");
+    EXPECT_STREQ(info.email, "Quorbell");
+    EXPECT_EQ(info.flags, PFactoryInfo::kUnicode);
+
+    IPluginFactory2* factory2 = nullptr;
+    ASSERT_EQ(factory->queryInterface(IPluginFactory2::iid, reinterpret_cast<void**>(&factory2)),
+              kResultOk);
+
+    // Class order, identifiers and the compatibility class are checked by the conformance tests;
+    // here the values that are Kestrum's own.
+    ASSERT_GE(factory2->countClasses(), 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        PClassInfo2 classInfo{};
+        ASSERT_EQ(factory2->getClassInfo2(i, &classInfo), kResultOk);
+        SCOPED_TRACE(classInfo.category);
+        EXPECT_STREQ(classInfo.name, "Kestrum");
+        EXPECT_STREQ(classInfo.vendor, "Quorbell");
+        EXPECT_STREQ(classInfo.version, "4");
+        EXPECT_STREQ(classInfo.subCategories, "Fx");
+    }
+
+    factory2->release();
+    factory->release();
+    exit();
+}
+
+TEST(KestrumHost, HostSeesTwoGainParametersWithTheirTexts)
+{
+    auto hosted = quorbell::test::loadVst3(KESTRUM_VST3_PATH);
+    ASSERT_NE(hosted.instance, nullptr) << hosted.error;
+    EXPECT_EQ(hosted.description.name, "Kestrum");
+    EXPECT_EQ(hosted.description.manufacturerName, "Quorbell");
+    EXPECT_EQ(hosted.description.version, "4");
+    EXPECT_EQ(hosted.description.category, "Fx");
+    EXPECT_FALSE(hosted.description.isInstrument);
+
+    struct Expected
+    {
+        const char* name;
+        float defaultValue;
+        const char* textAtZero;
+        const char* textAtHalf;
+        const char* textAtOne;
+    };
+    const Expected expected[]{{"Input Gain", 0.0f, "0.00", "12.00", "24.00"},
+                              {"Output Gain", 1.0f, "-24.00", "-12.00", "0.00"}};
+
+    // The wrapper adds its own bypass after ours.
+    const auto& parameters = hosted.instance->getParameters();
+    ASSERT_EQ(parameters.size(), 3);
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(expected[i].name);
+        auto* parameter = parameters[i];
+        EXPECT_EQ(parameter->getName(100), expected[i].name);
+        EXPECT_FLOAT_EQ(parameter->getDefaultValue(), expected[i].defaultValue);
+        EXPECT_FLOAT_EQ(parameter->getValue(), expected[i].defaultValue);
+        EXPECT_EQ(parameter->getText(0.0f, 100), expected[i].textAtZero);
+        EXPECT_EQ(parameter->getText(0.5f, 100), expected[i].textAtHalf);
+        EXPECT_EQ(parameter->getText(1.0f, 100), expected[i].textAtOne);
+        EXPECT_TRUE(parameter->isAutomatable());
+    }
+    EXPECT_NEAR(parameters[0]->getValueForText("6.5"), 6.5f / 24.0f, 1e-6f);
+    EXPECT_NEAR(parameters[1]->getValueForText("-6"), 18.0f / 24.0f, 1e-6f);
+}
+
+TEST(KestrumHost, HostCanSetMonoOrStereoOnly)
+{
+    auto hosted = quorbell::test::loadVst3(KESTRUM_VST3_PATH);
+    ASSERT_NE(hosted.instance, nullptr) << hosted.error;
+    auto& instance = *hosted.instance;
+
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        Set input, output;
+        bool supported;
+    };
+    const Case cases[]{
+        {Set::mono(), Set::mono(), true},
+        {Set::stereo(), Set::stereo(), true},
+        {Set::mono(), Set::stereo(), false},
+        {Set::stereo(), Set::mono(), false},
+    };
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add(c.input);
+        layout.outputBuses.add(c.output);
+        EXPECT_EQ(instance.checkBusesLayoutSupported(layout), c.supported)
+            << c.input.getDescription() << " -> " << c.output.getDescription();
+    }
+}
+
+float processSine(juce::AudioPluginInstance& instance, float level, int blocks)
+{
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    auto peak = 0.0f;
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample(
+                    c, i, level * std::sin(0.07f * static_cast<float>(b * 512 + i) + float(c)));
+        instance.processBlock(buffer, midi);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+            {
+                EXPECT_LE(std::abs(buffer.getSample(c, i)), 1.0f);
+                if (b > 0)
+                    peak = std::max(peak, std::abs(buffer.getSample(c, i)));
+            }
+    }
+    return peak;
+}
+
+TEST(KestrumHost, AudioPassesAndIsHeldUnderFullScale)
+{
+    auto hosted = quorbell::test::loadVst3(KESTRUM_VST3_PATH, 44100.0, 512);
+    ASSERT_NE(hosted.instance, nullptr) << hosted.error;
+    auto& instance = *hosted.instance;
+    instance.prepareToPlay(44100.0, 512);
+
+    EXPECT_NEAR(processSine(instance, 0.25f, 4), 0.25f, 0.01f);
+
+    // +24 dB on a 0.9 sine asks for 14 times full scale; the limiter holds it just under.
+    instance.getParameters()[0]->setValueNotifyingHost(1.0f);
+    const auto loudPeak = processSine(instance, 0.9f, 6);
+    EXPECT_GT(loudPeak, 0.9f);
+
+    // -12 dB of output gain on the limited signal.
+    instance.getParameters()[1]->setValueNotifyingHost(0.5f);
+    EXPECT_NEAR(processSine(instance, 0.9f, 6), loudPeak * 0.2512f, 0.02f);
+    instance.releaseResources();
+}
+
+TEST(KestrumHost, StateRoundTripsThroughTheWrapper)
+{
+    auto hosted = quorbell::test::loadVst3(KESTRUM_VST3_PATH);
+    ASSERT_NE(hosted.instance, nullptr) << hosted.error;
+    auto& instance = *hosted.instance;
+    auto& parameters = instance.getParameters();
+
+    parameters[0]->setValueNotifyingHost(0.25f); // 6 dB
+    parameters[1]->setValueNotifyingHost(0.5f);  // -12 dB
+    juce::MemoryBlock saved;
+    instance.getStateInformation(saved);
+
+    parameters[0]->setValueNotifyingHost(0.9f);
+    parameters[1]->setValueNotifyingHost(0.1f);
+    instance.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+
+    EXPECT_NEAR(parameters[0]->getValue(), 0.25f, 1e-6f);
+    EXPECT_NEAR(parameters[1]->getValue(), 0.5f, 1e-6f);
+    EXPECT_EQ(parameters[0]->getCurrentValueAsText(), "6.00");
+    EXPECT_EQ(parameters[1]->getCurrentValueAsText(), "-12.00");
+}
+} // namespace

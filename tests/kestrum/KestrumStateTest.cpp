@@ -1,0 +1,200 @@
+#include "KestrumProbes.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+float gain(KestrumAudioProcessor& p, const char* id)
+{
+    return p.apvts.getRawParameterValue(id)->load();
+}
+
+void setGain(KestrumAudioProcessor& p, const char* id, float db)
+{
+    auto* parameter = p.apvts.getParameter(id);
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(db));
+}
+
+juce::MemoryBlock save(KestrumAudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation(block);
+    return block;
+}
+
+void load(KestrumAudioProcessor& p, const juce::MemoryBlock& block)
+{
+    p.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+}
+
+// "VC2!", the text length (little-endian), the text and a terminating zero.
+juce::MemoryBlock binaryXml(const juce::String& text, int lengthField)
+{
+    juce::MemoryOutputStream out;
+    out.write("VC2!", 4);
+    out.writeInt(lengthField);
+    out.write(text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte(0);
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock binaryXml(const juce::String& text)
+{
+    return binaryXml(text, static_cast<int>(text.getNumBytesAsUTF8()));
+}
+
+std::string asBytes(const juce::MemoryBlock& block)
+{
+    return {static_cast<const char*>(block.getData()), block.getSize()};
+}
+
+TEST(KestrumState, FreshProcessorSavesBothGainsAtZero)
+{
+    KestrumAudioProcessor processor;
+    const juce::String text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMS>"
+                              "<PARAM id=\"inputGain\" value=\"0.0\"/>"
+                              "<PARAM id=\"outputGain\" value=\"0.0\"/></PARAMS>";
+    EXPECT_EQ(asBytes(save(processor)), asBytes(binaryXml(text)));
+}
+
+TEST(KestrumState, SavedBlockRestoresBothGains)
+{
+    KestrumAudioProcessor processor;
+    setGain(processor, "inputGain", 7.25f);
+    setGain(processor, "outputGain", -13.5f);
+    const auto saved = save(processor);
+
+    setGain(processor, "inputGain", 20.0f);
+    setGain(processor, "outputGain", -1.0f);
+    load(processor, saved);
+
+    EXPECT_FLOAT_EQ(gain(processor, "inputGain"), 7.25f);
+    EXPECT_FLOAT_EQ(gain(processor, "outputGain"), -13.5f);
+    EXPECT_EQ(save(processor), saved);
+}
+
+TEST(KestrumState, UnreadableOrForeignBlocksChangeNothing)
+{
+    const juce::String good = "<PARAMS><PARAM id=\"inputGain\" value=\"3.0\"/>"
+                              "<PARAM id=\"outputGain\" value=\"-3.0\"/></PARAMS>";
+    auto wrongMagic = binaryXml(good);
+    wrongMagic[0] = 'X';
+    auto cutOff = binaryXml(good.substring(0, good.length() - 12));
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock block;
+    };
+    const std::vector<Case> cases{
+        {"empty", {}},
+        {"eight bytes", binaryXml("", 8)},
+        {"wrong magic", wrongMagic},
+        {"length zero", binaryXml(good, 0)},
+        {"negative length", binaryXml(good, -5)},
+        {"top bit of the length set", binaryXml(good, static_cast<int>(0x80000040u))},
+        {"cut-off text", cutOff},
+        {"not XML", binaryXml("inputGain=3")},
+        {"equaliser state", binaryXml("<PARAMETERS><PARAM id=\"inputGain\" value=\"3.0\"/>"
+                                      "</PARAMETERS>")},
+        {"saturation state",
+         binaryXml("<SorvaneParameters inputGain=\"3.0\" outputGain=\"1.0\" version=\"1\"/>")},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        KestrumAudioProcessor processor;
+        setGain(processor, "inputGain", 9.5f);
+        setGain(processor, "outputGain", -4.75f);
+        const auto before = save(processor);
+
+        load(processor, c.block);
+
+        EXPECT_FLOAT_EQ(gain(processor, "inputGain"), 9.5f);
+        EXPECT_FLOAT_EQ(gain(processor, "outputGain"), -4.75f);
+        EXPECT_EQ(save(processor), before);
+    }
+}
+
+TEST(KestrumState, AcceptedBlocksAreLimitedSnappedAndKeepUnnamedGains)
+{
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock block;
+        float inputGain, outputGain;
+    };
+    const std::vector<Case> cases{
+        {"beyond the ranges",
+         binaryXml("<PARAMS><PARAM id=\"inputGain\" value=\"30\"/>"
+                   "<PARAM id=\"outputGain\" value=\"-30\"/></PARAMS>"),
+         24.0f, -24.0f},
+        {"snapped to the 0.01 dB step",
+         binaryXml("<PARAMS><PARAM id=\"inputGain\" value=\"12.3449\"/>"
+                   "<PARAM id=\"outputGain\" value=\"-0.006\"/></PARAMS>"),
+         12.34f, -0.01f},
+        {"order carries no meaning, last one wins",
+         binaryXml("<PARAMS><PARAM id=\"outputGain\" value=\"-2\"/>"
+                   "<PARAM id=\"inputGain\" value=\"1\"/><PARAM id=\"inputGain\" value=\"5\"/>"
+                   "</PARAMS>"),
+         5.0f, -2.0f},
+        {"only the output gain",
+         binaryXml("<PARAMS><PARAM id=\"outputGain\" value=\"-8\"/></PARAMS>"), 9.5f, -8.0f},
+        {"no children at all", binaryXml("<PARAMS/>"), 9.5f, -4.75f},
+        {"child without a value", binaryXml("<PARAMS><PARAM id=\"inputGain\"/></PARAMS>"), 0.0f,
+         -4.75f},
+        {"root in lower case", binaryXml("<params><PARAM id=\"inputGain\" value=\"2\"/></params>"),
+         2.0f, -4.75f},
+        {"length field beyond the bytes present",
+         binaryXml("<PARAMS><PARAM id=\"inputGain\" value=\"4\"/></PARAMS>", 100000), 4.0f, -4.75f},
+        {"unknown children and attributes are ignored",
+         binaryXml("<PARAMS extra=\"1\"><PARAM id=\"mix\" value=\"3\"/><NOTE text=\"hi\"/>"
+                   "<PARAM id=\"outputGain\" value=\"-1\"/></PARAMS>"),
+         9.5f, -1.0f},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        KestrumAudioProcessor processor;
+        setGain(processor, "inputGain", 9.5f);
+        setGain(processor, "outputGain", -4.75f);
+
+        load(processor, c.block);
+
+        EXPECT_NEAR(gain(processor, "inputGain"), c.inputGain, 1e-4f);
+        EXPECT_NEAR(gain(processor, "outputGain"), c.outputGain, 1e-4f);
+
+        // The next save names both gains, with the values now in force.
+        const auto xml = juce::AudioProcessor::getXmlFromBinary(
+            save(processor).getData(), static_cast<int>(save(processor).getSize()));
+        ASSERT_NE(xml, nullptr);
+        for (const auto* id : {"inputGain", "outputGain"})
+        {
+            // Where several children name a gain, the last one is the one in force.
+            const juce::XmlElement* child = nullptr;
+            for (const auto* c : xml->getChildIterator())
+                if (c->getStringAttribute("id") == id)
+                    child = c;
+            ASSERT_NE(child, nullptr) << id;
+            EXPECT_NEAR(child->getDoubleAttribute("value"), gain(processor, id), 1e-6) << id;
+        }
+    }
+}
+
+TEST(KestrumState, LowerCaseRootIsKeptForTheNextSave)
+{
+    KestrumAudioProcessor processor;
+    load(processor, binaryXml("<params extra=\"1\"><PARAM id=\"inputGain\" value=\"2\"/>"
+                              "<PARAM id=\"outputGain\" value=\"-2\"/></params>"));
+    const auto saved = save(processor);
+    const auto xml =
+        juce::AudioProcessor::getXmlFromBinary(saved.getData(), static_cast<int>(saved.getSize()));
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getTagName(), "params");
+    EXPECT_EQ(xml->getStringAttribute("extra"), "1");
+}
+} // namespace
