@@ -493,21 +493,29 @@ juce::Image paintKnob(float pointerAngle)
     g.setColour(juce::Colours::black.withAlpha(0.25f));
     g.drawEllipse(c.x - 45.5f, c.y - 45.5f, 91.0f, 91.0f, 1.0f);
 
-    // Pointer: a dark line from the centre to the rim, cut into the cap with a light lip.
-    const juce::Point<float> dir(std::sin(pointerAngle), -std::cos(pointerAngle));
-    const juce::Point<float> normal(-dir.y, dir.x);
-    g.setColour(juce::Colours::white.withAlpha(0.35f));
-    g.drawLine({c + normal * 2.4f, c + dir * 58.0f + normal * 2.4f}, 1.0f);
-    juce::Path pointer;
-    pointer.startNewSubPath(c);
-    pointer.lineTo(c + dir * 59.0f);
-    g.setColour(juce::Colour(0xff17120f));
-    g.strokePath(pointer, juce::PathStrokeType(4.0f, juce::PathStrokeType::curved,
-                                               juce::PathStrokeType::rounded));
+    // Pointer: a dark line from the centre to the rim, cut into the cap with a light lip. It is
+    // clipped to the disc so the corners stay clear.
+    {
+        juce::Graphics::ScopedSaveState state(g);
+        juce::Path disc;
+        disc.addEllipse(0.0f, 0.0f, 120.0f, 120.0f);
+        g.reduceClipRegion(disc);
 
-    // A light inlay where the pointer crosses the dark grip, so it reads at the rim too.
-    g.setColour(juce::Colour(0xffe8dcc0));
-    g.drawLine({c + dir * 49.0f, c + dir * 57.0f}, 1.6f);
+        const juce::Point<float> dir(std::sin(pointerAngle), -std::cos(pointerAngle));
+        const juce::Point<float> normal(-dir.y, dir.x);
+        g.setColour(juce::Colours::white.withAlpha(0.35f));
+        g.drawLine({c + normal * 2.4f, c + dir * 58.0f + normal * 2.4f}, 1.0f);
+        juce::Path pointer;
+        pointer.startNewSubPath(c);
+        pointer.lineTo(c + dir * 60.0f);
+        g.setColour(juce::Colour(0xff17120f));
+        g.strokePath(pointer, juce::PathStrokeType(4.0f, juce::PathStrokeType::curved,
+                                                   juce::PathStrokeType::butt));
+
+        // A light inlay where the pointer crosses the dark grip, so it reads at the rim too.
+        g.setColour(juce::Colour(0xffe8dcc0));
+        g.drawLine({c + dir * 49.0f, c + dir * 57.0f}, 1.6f);
+    }
 
     // Centre boss in the label red.
     juce::ColourGradient boss(juce::Colour(0xff9a1c14), c.x - 1.5f, c.y - 2.0f,

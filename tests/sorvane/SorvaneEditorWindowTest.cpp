@@ -1,0 +1,73 @@
+#include "XTestMouse.h"
+#include "sorvane/SorvaneAudioProcessor.h"
+#include "sorvane/SorvaneAudioProcessorEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+void pump(int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+}
+} // namespace
+
+TEST(SorvaneEditorWindow, DraggingAKnob300PixelsRightTakesItsGainToTheMaximum)
+{
+    ASSERT_TRUE(quorbell::test::xTestAvailable());
+
+    struct Case
+    {
+        int knob;
+        double maximum;
+        float maximumGain;
+    };
+    for (const auto& c : {Case{0, 24.0, 15.848933f}, Case{1, 12.0, 3.981072f}})
+    {
+        SCOPED_TRACE(c.knob == 0 ? "input" : "output");
+        SorvaneAudioProcessor processor;
+        processor.outputGain.store(0.25118864f); // both knobs start at their minimum
+        std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
+        editor->setTopLeftPosition(40, 200);
+        editor->addToDesktop(0);
+        editor->setVisible(true);
+        for (int i = 0; i < 50 && !editor->isShowing(); ++i)
+            pump(20);
+        pump(200);
+        ASSERT_TRUE(editor->isShowing());
+
+        auto& slider = dynamic_cast<juce::Slider&>(*editor->getChildComponent(c.knob));
+        auto& label = dynamic_cast<juce::Label&>(*editor->getChildComponent(2 + c.knob));
+        ASSERT_EQ(slider.getValue(), slider.getMinimum());
+
+        const auto start = slider.localPointToGlobal(slider.getLocalBounds().getCentre());
+        quorbell::test::xTestMoveTo(start.x, start.y);
+        pump(50);
+        quorbell::test::xTestLeftButton(true);
+        pump(50);
+
+        float lastGain = c.knob == 0 ? processor.inputGain.load() : processor.outputGain.load();
+        int gainRises = 0;
+        for (int dx = 10; dx <= 300; dx += 10)
+        {
+            quorbell::test::xTestMoveTo(start.x + dx, start.y);
+            pump(30);
+            const float gain =
+                c.knob == 0 ? processor.inputGain.load() : processor.outputGain.load();
+            gainRises += gain > lastGain ? 1 : 0;
+            lastGain = gain;
+        }
+        quorbell::test::xTestLeftButton(false);
+        pump(100);
+
+        EXPECT_EQ(slider.getValue(), c.maximum);
+        EXPECT_NEAR(c.knob == 0 ? processor.inputGain.load() : processor.outputGain.load(),
+                    c.maximumGain, 1e-5f);
+        EXPECT_EQ(label.getText(), juce::String(c.maximum, 1) + " dB");
+        EXPECT_GE(gainRises, 25) << "the gain follows the drag, not only its end";
+
+        editor->removeFromDesktop();
+    }
+}

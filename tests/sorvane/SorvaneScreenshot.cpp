@@ -1,0 +1,52 @@
+// Opens the Sorvane window at the top left of the X screen, with the knobs turned and the meters
+// showing signal, and captures it with ImageMagick's `import` into the file named on the command
+// line. Run it under Xvfb at 100 % scale, e.g.
+//   xvfb-run -a -s "-screen 0 1280x1024x24" sorvane_screenshot docs/sorvane.png
+
+#include "common/XServerPrimer.h"
+#include "sorvane/SorvaneAudioProcessor.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fputs("usage: sorvane_screenshot <output.png>\n", stderr);
+        return 2;
+    }
+    const auto output = juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]);
+
+    quorbell::test::primeXServer();
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    SorvaneAudioProcessor processor;
+    processor.inputGain.store(juce::Decibels::decibelsToGain(9.0f));
+    processor.outputGain.store(juce::Decibels::decibelsToGain(-2.5f));
+    processor.inputLevelLeft.store(0.62f);
+    processor.inputLevelRight.store(0.55f);
+    processor.outputLevelLeft.store(0.86f);
+    processor.outputLevelRight.store(0.78f);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
+    editor->setTopLeftPosition(0, 0);
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(800);
+
+    const auto area = editor->getScreenBounds();
+    juce::ChildProcess capture;
+    const bool ok = capture.start(juce::StringArray{
+                        "import", "-window", "root", "-crop",
+                        juce::String(area.getWidth()) + "x" + juce::String(area.getHeight()) + "+" +
+                            juce::String(area.getX()) + "+" + juce::String(area.getY()),
+                        "+repage", output.getFullPathName()}) &&
+                    capture.waitForProcessToFinish(20000) && capture.getExitCode() == 0;
+
+    editor->removeFromDesktop();
+    editor.reset();
+    return ok ? 0 : 1;
+}
