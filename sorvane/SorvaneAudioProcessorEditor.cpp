@@ -57,12 +57,14 @@ juce::Rectangle<int> outputMeterBounds(int w, int h)
 }
 } // namespace
 
-struct SorvaneAudioProcessorEditor::ArialFromEmbeddedFonts
+struct SorvaneAudioProcessorEditor::ArialFromEmbeddedFonts final
 {
     ArialFromEmbeddedFonts() { juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel); }
     ~ArialFromEmbeddedFonts() { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
 
     ImageKnobLookAndFeel lookAndFeel;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ArialFromEmbeddedFonts)
 };
 
 SorvaneAudioProcessorEditor::SorvaneAudioProcessorEditor(SorvaneAudioProcessor& p)
