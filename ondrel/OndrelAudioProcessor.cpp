@@ -42,14 +42,45 @@ void assignCoefficients(FilterChain& chain, const std::array<std::array<float, 6
     ((*chain.get<(int)Band>().coefficients = bands[Band]), ...);
 }
 
-// juce::Random::nextFloat on a seed held in a register: the same 48-bit generator and the same
-// mapping to [0, 1), without a call per draw.
-float nextFloat(juce::int64& seed)
+// The dither draws juce::Random's numbers without a call per draw: the same 48-bit generator,
+// seed' = (seed * 0x5deece66d + 11) mod 2^48, with the seed held in a register. The second draw
+// of a sample comes from the generator's two-step form, so it does not wait for the first.
+constexpr juce::uint64 oneStepMultiplier = 0x5deece66dULL;
+constexpr juce::uint64 oneStepIncrement = 11;
+constexpr juce::uint64 twoStepMultiplier = 0xbb20b4600a69ULL; // 0x5deece66d^2 mod 2^48
+constexpr juce::uint64 twoStepIncrement = 0x40942de6baULL;    // (0x5deece66d + 1) * 11
+constexpr juce::uint64 seedMask = 0xffffffffffffULL;
+constexpr float ditherScale = 0x1p-23f;
+
+// juce::Random::nextFloat's mapping of a new seed to [0, 1).
+float unitFloat(juce::uint64 seed)
 {
-    seed = (juce::int64)((((juce::uint64)seed) * 0x5deece66dULL + 11) & 0xffffffffffffULL);
-    const auto result = static_cast<float>(static_cast<juce::uint32>((int)(seed >> 16))) /
+    const auto result = static_cast<float>(static_cast<juce::uint32>(seed >> 16)) /
                         (static_cast<float>(std::numeric_limits<juce::uint32>::max()) + 1.0f);
     return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+}
+
+// Adds the dither to N channels at once: their generators run side by side.
+template <size_t N>
+void addDither(const std::array<float*, N>& channels,
+               const std::array<juce::Random*, N>& generators, int numSamples)
+{
+    std::array<juce::uint64, N> seeds{};
+    for (size_t k = 0; k < N; ++k)
+        seeds[k] = static_cast<juce::uint64>(generators[k]->getSeed());
+
+    for (int i = 0; i < numSamples; ++i)
+        for (size_t k = 0; k < N; ++k)
+        {
+            const auto r1 = unitFloat((seeds[k] * oneStepMultiplier + oneStepIncrement) & seedMask);
+            seeds[k] = (seeds[k] * twoStepMultiplier + twoStepIncrement) & seedMask;
+            const auto r2 = unitFloat(seeds[k]);
+            channels[k][i] =
+                channels[k][i] + ((2.0f * r1 - 1.0f) - (2.0f * r2 - 1.0f)) * ditherScale;
+        }
+
+    for (size_t k = 0; k < N; ++k)
+        generators[k]->setSeed(static_cast<juce::int64>(seeds[k]));
 }
 } // namespace
 
@@ -181,23 +212,15 @@ void OndrelAudioProcessor::addDitherNoise(juce::AudioBuffer<float>& buffer)
 {
     const auto numChannels = std::min((size_t)buffer.getNumChannels(), ditherGenerators.size());
     const auto numSamples = buffer.getNumSamples();
-    constexpr auto scale = 1.0f / 8388608.0f; // 2^-23
+    const auto channel = [&buffer](size_t index) { return buffer.getWritePointer((int)index); };
+    size_t ch = 0;
 
-    for (size_t channel = 0; channel < numChannels; ++channel)
-    {
-        auto& generator = *ditherGenerators[channel];
-        auto seed = generator.getSeed();
-        auto* samples = buffer.getWritePointer((int)channel);
+    for (; ch + 1 < numChannels; ch += 2)
+        addDither<2>({channel(ch), channel(ch + 1)},
+                     {ditherGenerators[ch].get(), ditherGenerators[ch + 1].get()}, numSamples);
 
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto r1 = nextFloat(seed);
-            const auto r2 = nextFloat(seed);
-            samples[i] = samples[i] + ((2.0f * r1 - 1.0f) - (2.0f * r2 - 1.0f)) * scale;
-        }
-
-        generator.setSeed(seed);
-    }
+    if (ch < numChannels)
+        addDither<1>({channel(ch)}, {ditherGenerators[ch].get()}, numSamples);
 }
 
 double OndrelAudioProcessor::getTailLengthSeconds() const
