@@ -423,7 +423,7 @@ juce::Image drawKnob(float pointerDegrees)
     const juce::Point<float> centre(150.0f, 150.0f);
     const auto faceRadius = 61.0f, skirtRadius = 67.5f, shadowRadius = 74.5f;
     const auto pointerTip = onCircle(centre, 55.0f, pointerDegrees);
-    const auto pointerBase = onCircle(centre, 11.0f, pointerDegrees);
+    const auto pointerBase = onCircle(centre, 4.0f, pointerDegrees);
     const juce::Line<float> pointer(pointerBase, pointerTip);
     const juce::Point<float> lightFrom(-0.70710678f, -0.70710678f);
 

@@ -13,8 +13,8 @@
 
 namespace
 {
-// Feeds the processor from the message thread: a 110 Hz tone whose level swells and falls, so
-// the meter shows a moving bar below a held peak.
+// Feeds the processor from the message thread: a 110 Hz tone, loud for the first second and
+// softer after it, so the meter shows a lower bar under the peak it still holds.
 class SignalFeeder final : public juce::Timer
 {
 public:
@@ -30,12 +30,10 @@ public:
     {
         juce::AudioBuffer<float> buffer(2, blockSize);
         juce::MidiBuffer midi;
-        const auto swell = 0.55f + 0.45f * std::abs(std::sin(0.35f * (float)blocks++ * blockSize /
-                                                             (float)sampleRate *
-                                                             juce::MathConstants<float>::twoPi));
+        const auto level = blocks++ < 100 ? 1.0f : 0.75f;
         for (int i = 0; i < blockSize; ++i)
         {
-            const auto value = swell * std::sin(phase);
+            const auto value = level * std::sin(phase);
             phase += juce::MathConstants<float>::twoPi * 110.0f / (float)sampleRate;
             buffer.setSample(0, i, value);
             buffer.setSample(1, i, value * 0.9f);
@@ -66,7 +64,7 @@ int main(int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
 
     KestrumAudioProcessor processor;
-    setParameter(processor, "inputGain", 6.0f);
+    setParameter(processor, "inputGain", 5.0f);
     setParameter(processor, "outputGain", -0.3f);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
