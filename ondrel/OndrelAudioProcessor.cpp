@@ -94,11 +94,7 @@ OndrelAudioProcessor::OndrelAudioProcessor()
         gainsDb[(size_t)band] = apvts.getRawParameterValue(bandParameterIds[(size_t)band]);
 }
 
-OndrelAudioProcessor::~OndrelAudioProcessor()
-{
-    ditherGenerators.clear();
-    filterChains.clear();
-}
+OndrelAudioProcessor::~OndrelAudioProcessor() = default;
 
 juce::AudioProcessorValueTreeState::ParameterLayout OndrelAudioProcessor::createParameterLayout()
 {
@@ -277,13 +273,12 @@ void OndrelAudioProcessor::setStateInformation(const void* data, int sizeInBytes
 
     auto state = juce::ValueTree::fromXml(*xml);
 
-    // The store resets a parameter that the new tree does not name to its default; naming it
+    // JUCE 7's store resets a parameter that the new tree does not name to its default; naming it
     // here with its current value keeps it as it is.
-    for (auto* parameter : getParameters())
+    for (const auto* id : bandParameterIds)
     {
-        const auto& id = static_cast<juce::AudioProcessorParameterWithID*>(parameter)->paramID;
         const auto named = std::any_of(state.begin(), state.end(),
-                                       [&id](const auto& child)
+                                       [id](const auto& child)
                                        { return child.getProperty("id").toString() == id; });
 
         if (!named)
