@@ -86,12 +86,8 @@ TEST_P(KnobPress, PointerHiddenFromPressToRelease)
     window.moveTo(knob.getBounds().getCentre());
     ASSERT_EQ(xmouse::shownCursor(), ShownCursor::visible);
 
-    struct Spy : juce::MouseListener { int downs = 0, moves = 0; void mouseDown (const juce::MouseEvent&) override { ++downs; } void mouseMove (const juce::MouseEvent&) override { ++moves; } } spy;
-    juce::Desktop::getInstance().addGlobalMouseListener (&spy);
-    xmouse::press (c.button);
-    pump (200);
-    printf ("DEBUG downs %d moves %d pos %s knob %s\n", spy.downs, spy.moves, xmouse::position().toString().toRawUTF8(), knob.getScreenBounds().toString().toRawUTF8());
-    juce::Desktop::getInstance().removeGlobalMouseListener (&spy);
+    xmouse::press(c.button);
+    pump(30);
     EXPECT_TRUE(mainSource().isDragging());
     EXPECT_TRUE(mainSource().isUnboundedMouseMovementEnabled());
     EXPECT_EQ(xmouse::shownCursor(), ShownCursor::blank);

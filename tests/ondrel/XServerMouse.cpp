@@ -11,16 +11,28 @@ namespace ondrel::test::xmouse
 {
 namespace
 {
-::Display* display()
+// A connection of our own: reading from JUCE's would pull its events into Xlib's queue, where
+// JUCE, which waits for its socket to become readable, would not see them.
+::Display* mouseDisplay()
 {
-    return juce::XWindowSystem::getInstance()->getDisplay();
+    static ::Display* const display = XOpenDisplay(nullptr);
+    return display;
+}
+
+// Whatever JUCE has asked of the server (cursor changes, pointer warps) must arrive before we
+// look.
+void syncWithJuce()
+{
+    if (auto* juceDisplay = juce::XWindowSystem::getInstance()->getDisplay())
+        XFlush(juceDisplay);
+    XSync(mouseDisplay(), False);
 }
 } // namespace
 
 bool isAvailable()
 {
-    auto* d = display();
-    if (d == nullptr)
+    auto* d = mouseDisplay();
+    if (d == nullptr || juce::XWindowSystem::getInstance()->getDisplay() == nullptr)
         return false;
 
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
@@ -30,27 +42,31 @@ bool isAvailable()
 
 void moveTo(juce::Point<int> screenPosition)
 {
-    XTestFakeMotionEvent(display(), DefaultScreen(display()), screenPosition.x, screenPosition.y,
-                         CurrentTime);
-    XSync(display(), False);
+    syncWithJuce();
+    XTestFakeMotionEvent(mouseDisplay(), DefaultScreen(mouseDisplay()), screenPosition.x,
+                         screenPosition.y, CurrentTime);
+    XSync(mouseDisplay(), False);
 }
 
 void moveBy(juce::Point<int> delta)
 {
-    XTestFakeRelativeMotionEvent(display(), delta.x, delta.y, CurrentTime);
-    XSync(display(), False);
+    syncWithJuce();
+    XTestFakeRelativeMotionEvent(mouseDisplay(), delta.x, delta.y, CurrentTime);
+    XSync(mouseDisplay(), False);
 }
 
 void press(unsigned int button)
 {
-    XTestFakeButtonEvent(display(), button, True, CurrentTime);
-    XSync(display(), False);
+    syncWithJuce();
+    XTestFakeButtonEvent(mouseDisplay(), button, True, CurrentTime);
+    XSync(mouseDisplay(), False);
 }
 
 void release(unsigned int button)
 {
-    XTestFakeButtonEvent(display(), button, False, CurrentTime);
-    XSync(display(), False);
+    syncWithJuce();
+    XTestFakeButtonEvent(mouseDisplay(), button, False, CurrentTime);
+    XSync(mouseDisplay(), False);
 }
 
 ShownCursor shownCursor()
@@ -58,8 +74,8 @@ ShownCursor shownCursor()
     if (!isAvailable())
         return ShownCursor::unknown;
 
-    XSync(display(), False);
-    auto* image = XFixesGetCursorImage(display());
+    syncWithJuce();
+    auto* image = XFixesGetCursorImage(mouseDisplay());
     if (image == nullptr)
         return ShownCursor::unknown;
 
@@ -74,12 +90,12 @@ ShownCursor shownCursor()
 
 juce::Point<int> position()
 {
-    XSync(display(), False);
+    syncWithJuce();
     Window root = 0, child = 0;
     int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
     unsigned int mask = 0;
-    XQueryPointer(display(), DefaultRootWindow(display()), &root, &child, &rootX, &rootY, &windowX,
-                  &windowY, &mask);
+    XQueryPointer(mouseDisplay(), DefaultRootWindow(mouseDisplay()), &root, &child, &rootX, &rootY,
+                  &windowX, &windowY, &mask);
     return {rootX, rootY};
 }
 } // namespace ondrel::test::xmouse
