@@ -14,23 +14,38 @@ constexpr float quietLevel = 0.1f;
 constexpr float quietOffsetDb = 6.0f;
 constexpr float hissScale = 1.5849e-5f;
 
-// tanh on [0, 2], the only range the knee evaluates it on: a rational approximation within a few
-// float ulps of std::tanh, written without branches so that the frame loop vectorises.
+// tanh on [0, 2], the only range the knee evaluates it on: our own rational fit (odd degree 5
+// over even degree 6, within 1e-9 of tanh there before float rounding), without branches so that
+// the frame loop vectorises.
 inline float tanhOfKnee(float x) noexcept
 {
     const float x2 = x * x;
-    float p = -2.76076847742355e-16f;
-    p = p * x2 + 2.00018790482477e-13f;
-    p = p * x2 - 8.60467152213735e-11f;
-    p = p * x2 + 5.12229709037114e-08f;
-    p = p * x2 + 1.48572235717979e-05f;
-    p = p * x2 + 6.37261928875436e-04f;
-    p = p * x2 + 4.89352455891786e-03f;
-    float q = 1.19825839466702e-06f;
-    q = q * x2 + 1.18534705686654e-04f;
-    q = q * x2 + 2.26843463243900e-03f;
-    q = q * x2 + 4.89352518554385e-03f;
-    return x * p / q;
+    const float p = x * (1.0f + x2 * (0.120293987f + x2 * 0.00193496940f));
+    const float q = 1.0f + x2 * (0.453627281f + x2 * (0.0198108345f + x2 * 8.80977184e-05f));
+    return p / q;
+}
+
+// The frame loop works on bit patterns where it compares or selects: integer min and max cannot
+// trap, so GCC keeps the loop free of branches and vectorises it, while float comparisons there
+// get the clip arithmetic moved into branches that it then may not run speculatively.
+inline std::int32_t bitsOf(float value) noexcept
+{
+    std::int32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+inline float fromBits(std::int32_t bits) noexcept
+{
+    float value;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+
+// For floats of one sign the integer order of the bit patterns is the float order.
+inline float clampToUnitInterval(float value) noexcept
+{
+    return fromBits(std::min(std::max(bitsOf(value), 0), bitsOf(1.0f)));
 }
 
 // The clip curve for one drive value: threshold and knee width, so that a block computes the
@@ -46,16 +61,40 @@ struct ClipCurve
         return {threshold, threshold * kneeFactor - threshold};
     }
 
-    // Both outcomes are computed and one is selected, so that loops over this stay branch-free.
+    // At or below the threshold the curve gives the threshold itself, so the smaller of the
+    // sample's magnitude and the curve is the magnitude there and the curve above it.
     float apply(float x) const noexcept
     {
         const float magnitude = std::abs(x);
-        const float q = std::min(std::max((magnitude - threshold) / knee, 0.0f), 1.0f);
-        const float y = tanhOfKnee(2.0f * q) * 0.5f * knee + threshold;
-        const float clipped = x >= 0.0f ? y : -y;
-        return threshold >= magnitude ? x : clipped;
+        const float q = clampToUnitInterval((magnitude - threshold) / knee);
+        const float curve = tanhOfKnee(2.0f * q) * 0.5f * knee + threshold;
+        const auto clipped = std::min(bitsOf(magnitude), bitsOf(curve));
+        return fromBits(clipped | (bitsOf(x) & bitsOf(-0.0f)));
     }
 };
+
+// Mid/side soft clip of the oversampled frames, where nearly all of our time goes. Loud frames
+// clip at the drive; frames whose mid and side are both quiet clip 6 dB lower, so low-level
+// material still gets some colour. Where the processor has AVX2 a build of this loop for it is
+// picked when the plug-in loads: the same operations in the same order, so the same results.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void clipMidSide(float* left, float* right, size_t frames, ClipCurve loud, ClipCurve quiet) noexcept
+{
+    for (size_t i = 0; i < frames; ++i)
+    {
+        const float mid = (left[i] + right[i]) * 0.5f;
+        const float side = (left[i] - right[i]) * 0.5f;
+        const bool isLoud = std::max(std::abs(mid), std::abs(side)) > quietLevel;
+        const ClipCurve curve{isLoud ? loud.threshold : quiet.threshold,
+                              isLoud ? loud.knee : quiet.knee};
+        const float clippedMid = curve.apply(mid);
+        const float clippedSide = curve.apply(side);
+        left[i] = clippedMid + clippedSide;
+        right[i] = clippedMid - clippedSide;
+    }
+}
 
 inline float clampToUnit(float y) noexcept
 {
@@ -180,26 +219,8 @@ void SorvaneAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
 
         if (up.getNumChannels() >= 2)
         {
-            // Loud frames clip at the drive; frames whose mid and side are both quiet clip 6 dB
-            // lower, so low-level material still gets some colour.
-            const auto loud = ClipCurve::forDrive(driveDb);
-            const auto quiet = ClipCurve::forDrive(driveDb + quietOffsetDb);
-            auto* left = up.getChannelPointer(0);
-            auto* right = up.getChannelPointer(1);
-            const auto frames = up.getNumSamples();
-
-            for (size_t i = 0; i < frames; ++i)
-            {
-                const float mid = (left[i] + right[i]) * 0.5f;
-                const float side = (left[i] - right[i]) * 0.5f;
-                const bool isLoud = std::max(std::abs(mid), std::abs(side)) > quietLevel;
-                const ClipCurve curve{isLoud ? loud.threshold : quiet.threshold,
-                                      isLoud ? loud.knee : quiet.knee};
-                const float clippedMid = curve.apply(mid);
-                const float clippedSide = curve.apply(side);
-                left[i] = clippedMid + clippedSide;
-                right[i] = clippedMid - clippedSide;
-            }
+            clipMidSide(up.getChannelPointer(0), up.getChannelPointer(1), up.getNumSamples(),
+                        ClipCurve::forDrive(driveDb), ClipCurve::forDrive(driveDb + quietOffsetDb));
         }
 
         oversampling->processSamplesDown(hostBlock);
