@@ -3,11 +3,188 @@
 
 #include <gtest/gtest.h>
 
-TEST (SorvaneHost, BundleLoadsWithItsIdentity)
+#include <cmath>
+
+namespace
 {
-    auto hosted = quorbell::test::loadVst3 (SORVANE_VST3_PATH);
-    ASSERT_NE (hosted.instance, nullptr) << hosted.error;
-    EXPECT_EQ (hosted.description.name, "Sorvane");
-    EXPECT_EQ (hosted.description.manufacturerName, "Quorbell");
-    EXPECT_EQ (hosted.description.version, "1.0.0");
+// The processor's own block inside the host's state: the host keeps the component state as
+// base64 under "IComponent"; JUCE's wrapper appends its private trailer after our block.
+juce::MemoryBlock componentState(const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock component;
+    const auto xml =
+        juce::AudioProcessor::getXmlFromBinary(hostState.getData(), (int)hostState.getSize());
+
+    if (xml != nullptr)
+        if (auto* child = xml->getChildByName("IComponent"))
+            component.fromBase64Encoding(child->getAllSubText());
+
+    return component;
+}
+
+juce::MemoryBlock withComponentState(const juce::MemoryBlock& hostState,
+                                     const juce::MemoryBlock& component)
+{
+    auto xml =
+        juce::AudioProcessor::getXmlFromBinary(hostState.getData(), (int)hostState.getSize());
+    juce::MemoryBlock result;
+
+    if (xml != nullptr)
+    {
+        if (auto* child = xml->getChildByName("IComponent"))
+        {
+            child->deleteAllTextElements();
+            child->addTextElement(component.toBase64Encoding());
+        }
+
+        juce::AudioProcessor::copyXmlToBinary(*xml, result);
+    }
+
+    return result;
+}
+
+std::unique_ptr<juce::XmlElement> sorvaneXml(const juce::MemoryBlock& component)
+{
+    return juce::AudioProcessor::getXmlFromBinary(component.getData(), (int)component.getSize());
+}
+
+juce::MemoryBlock sorvaneBlock(const juce::String& attributes)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary(
+        *juce::parseXML("<SorvaneParameters " + attributes + "/>"), block);
+    return block;
+}
+
+float processSine(juce::AudioPluginInstance& plugin, int blocks, float amplitude)
+{
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    float peak = 0.0f;
+
+    for (int block = 0; block < blocks; ++block)
+    {
+        for (int i = 0; i < 512; ++i)
+        {
+            const auto value = amplitude * (float)std::sin(0.05 * (block * 512 + i));
+            buffer.setSample(0, i, value);
+            buffer.setSample(1, i, value);
+        }
+
+        plugin.processBlock(buffer, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                EXPECT_TRUE(std::isfinite(buffer.getSample(ch, i)));
+
+        if (block >= blocks / 2)
+            peak = std::max({peak, buffer.getMagnitude(0, 0, 512), buffer.getMagnitude(1, 0, 512)});
+    }
+
+    return peak;
+}
+} // namespace
+
+TEST(SorvaneHost, BundleLoadsWithItsIdentity)
+{
+    auto hosted = quorbell::test::loadVst3(SORVANE_VST3_PATH);
+    ASSERT_NE(hosted.instance, nullptr) << hosted.error;
+    EXPECT_EQ(hosted.description.name, "Sorvane");
+    EXPECT_EQ(hosted.description.manufacturerName, "Quorbell");
+    EXPECT_EQ(hosted.description.version, "1.0.0");
+    EXPECT_EQ(hosted.description.category, "Fx");
+    EXPECT_FALSE(hosted.description.isInstrument);
+    EXPECT_EQ(hosted.description.numInputChannels, 2);
+    EXPECT_EQ(hosted.description.numOutputChannels, 2);
+    EXPECT_EQ(hosted.instance->getName(), "Sorvane");
+    EXPECT_EQ(hosted.instance->getLatencySamples(), 0);
+    EXPECT_EQ(hosted.instance->getParameters().size(), 1) << "only the wrapper's bypass";
+}
+
+TEST(SorvaneHost, AcceptsMonoAndStereoOnly)
+{
+    auto hosted = quorbell::test::loadVst3(SORVANE_VST3_PATH);
+    ASSERT_NE(hosted.instance, nullptr) << hosted.error;
+
+    using Set = juce::AudioChannelSet;
+    struct LayoutCase
+    {
+        Set input, output;
+        bool accepted;
+    };
+
+    const LayoutCase cases[] = {
+        {Set::mono(), Set::mono(), true},
+        {Set::stereo(), Set::stereo(), true},
+        {Set::mono(), Set::stereo(), false},
+        {Set::stereo(), Set::mono(), false},
+        {Set::create5point1(), Set::create5point1(), false},
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add(c.input);
+        layout.outputBuses.add(c.output);
+        EXPECT_EQ(hosted.instance->checkBusesLayoutSupported(layout), c.accepted)
+            << c.input.getDescription() << " -> " << c.output.getDescription();
+    }
+}
+
+// Silence comes back as faint hiss only: proof that the block went through the plug-in.
+TEST(SorvaneHost, ProcessesAudioThroughTheWrapper)
+{
+    auto hosted = quorbell::test::loadVst3(SORVANE_VST3_PATH, 48000.0, 512);
+    ASSERT_NE(hosted.instance, nullptr) << hosted.error;
+    auto& plugin = *hosted.instance;
+    plugin.prepareToPlay(48000.0, 512);
+
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    plugin.processBlock(buffer, midi);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_GT(buffer.getMagnitude(ch, 0, 512), 0.0f);
+        EXPECT_LE(buffer.getMagnitude(ch, 0, 512), 1.6e-5f);
+    }
+
+    // At the default gains a sine below full scale passes the clipper untouched.
+    EXPECT_NEAR(processSine(plugin, 16, 0.9f), 0.9f, 0.01f);
+    plugin.releaseResources();
+}
+
+// The state goes out and back through the wrapper: the host's saved block carries our block, and
+// a block the host hands back reaches the audio (full drive holds a loud sine near 0.154).
+TEST(SorvaneHost, StateRoundTripsThroughTheWrapper)
+{
+    auto hosted = quorbell::test::loadVst3(SORVANE_VST3_PATH, 48000.0, 512);
+    ASSERT_NE(hosted.instance, nullptr) << hosted.error;
+    auto& plugin = *hosted.instance;
+
+    juce::MemoryBlock initial;
+    plugin.getStateInformation(initial);
+    const auto fresh = sorvaneXml(componentState(initial));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->getTagName(), "SorvaneParameters");
+    EXPECT_EQ(fresh->getStringAttribute("inputGain"), "1.0");
+    EXPECT_EQ(fresh->getStringAttribute("outputGain"), "1.0");
+    EXPECT_EQ(fresh->getStringAttribute("version"), "1.0");
+
+    const auto loaded = withComponentState(
+        initial, sorvaneBlock("inputGain=\"100\" outputGain=\"0.5\" version=\"1.0\""));
+    plugin.setStateInformation(loaded.getData(), (int)loaded.getSize());
+
+    juce::MemoryBlock saved;
+    plugin.getStateInformation(saved);
+    const auto restored = sorvaneXml(componentState(saved));
+    ASSERT_NE(restored, nullptr);
+    EXPECT_FLOAT_EQ((float)restored->getDoubleAttribute("inputGain"), 15.848933f);
+    EXPECT_FLOAT_EQ((float)restored->getDoubleAttribute("outputGain"), 0.5f);
+
+    plugin.prepareToPlay(48000.0, 512);
+    const float peak = processSine(plugin, 24, 0.9f);
+    EXPECT_NEAR(peak, 0.5f * 0.1538f, 0.01f);
+    plugin.releaseResources();
 }
