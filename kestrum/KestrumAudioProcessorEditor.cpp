@@ -120,7 +120,9 @@ void KestrumAudioProcessorEditor::resized()
 void KestrumAudioProcessorEditor::timerCallback()
 {
     const auto reduction = processorRef.gainReductionDb.load(std::memory_order_relaxed);
-    const auto v = reduction < 0.1f ? 0.0f : juce::jmin(reduction, 10.0f);
+    // Written so that a non-finite reading counts as no reduction instead of sticking in the
+    // smoothed level for good.
+    const auto v = reduction >= 0.1f ? juce::jmin(reduction, 10.0f) : 0.0f;
     auto& meter = gainReductionMeter;
 
     // Rises show at once, falls are smoothed. 0.14999998 is 1 - 0.85 in single precision.

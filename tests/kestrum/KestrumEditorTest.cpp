@@ -3,6 +3,8 @@
 #include <KestrumBinaryData.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 using kestrum::test::mouseEventFor;
@@ -133,13 +135,18 @@ TEST_F(KestrumEditorTest, LevelRisesAtOnceAndFallsSmoothly)
     EXPECT_NEAR(meter.level, 3.0f * 0.85f + 1.0f * 0.15f, 1e-5f);
 }
 
-TEST_F(KestrumEditorTest, InputBelowATenthCountsAsZeroAndIsCappedAtTen)
+TEST_F(KestrumEditorTest, InputBelowATenthOrNotANumberCountsAsZeroAndIsCappedAtTen)
 {
     const struct
     {
         float gainReductionDb;
         float shown;
-    } cases[] = {{0.09f, 0.0f}, {0.1f, 0.1f}, {7.5f, 7.5f}, {12.0f, 10.0f}};
+    } cases[] = {{0.09f, 0.0f},
+                 {0.1f, 0.1f},
+                 {7.5f, 7.5f},
+                 {12.0f, 10.0f},
+                 {std::numeric_limits<float>::infinity(), 10.0f},
+                 {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
 
     for (const auto& c : cases)
     {
