@@ -368,11 +368,16 @@ juce::Image paintKnob()
         g.drawEllipse(circle(radius), 0.6f);
     }
 
-    // Indicator: a dark engraved line from the centre to the rim, pointing up.
+    // Indicator: a dark line from the centre to the rim, pointing up, laid in a light inlay
+    // where it crosses the dark knurling so that it reads all the way out.
+    juce::Path inlay;
+    inlay.addLineSegment({centre.translated(0.0f, -48.0f), centre.translated(0.0f, -knobRadius)},
+                         9.0f);
+    g.setColour(juce::Colour(0xffd9d3df));
+    g.fillPath(inlay);
+
     juce::Path indicator;
-    indicator.addLineSegment({centre, centre.translated(0.0f, -knobRadius)}, 5.0f);
-    g.setColour(juce::Colours::white.withAlpha(0.45f));
-    g.fillPath(indicator, juce::AffineTransform::translation(0.0f, 0.8f).scaled(1.0f, 1.0f));
+    indicator.addLineSegment({centre, centre.translated(0.0f, -knobRadius)}, 4.5f);
     g.setColour(juce::Colour(0xff1a1320));
     g.fillPath(indicator);
     g.fillEllipse(circle(4.0f));
