@@ -194,18 +194,18 @@ void drawTitleBand(juce::Graphics& g, const Fonts& fonts)
         g.fillRoundedRectangle(bar, 1.0f);
     }
 
-    drawSpacedText(g, "KESTRUM", fonts.make(true, 31.0f, 0.16f), {100.0f, 33.0f, 300.0f, 36.0f},
+    drawSpacedText(g, "KESTRUM", fonts.make(true, 31.0f, 0.16f), {100.0f, 30.0f, 300.0f, 36.0f},
                    juce::Justification::centredLeft, juce::Colour(0xffeef3f7),
                    juce::Colours::black.withAlpha(0.6f));
     drawSpacedText(g, "BRICK-WALL LIMITER", fonts.make(true, 11.0f, 0.32f),
-                   {102.0f, 63.0f, 300.0f, 14.0f}, juce::Justification::centredLeft,
+                   {102.0f, 64.0f, 300.0f, 14.0f}, juce::Justification::centredLeft,
                    juce::Colour(0xff7fb4ec), juce::Colours::transparentBlack);
 
-    drawSpacedText(g, "QUORBELL", fonts.make(true, 14.0f, 0.35f), {470.0f, 40.0f, 278.0f, 18.0f},
+    drawSpacedText(g, "QUORBELL", fonts.make(true, 14.0f, 0.35f), {470.0f, 39.0f, 278.0f, 18.0f},
                    juce::Justification::centredRight, juce::Colour(0xffc4d0da),
                    juce::Colours::black.withAlpha(0.6f));
     drawSpacedText(g, "AUDIO INSTRUMENTS", fonts.make(false, 9.5f, 0.3f),
-                   {470.0f, 60.0f, 278.0f, 13.0f}, juce::Justification::centredRight,
+                   {470.0f, 61.0f, 278.0f, 13.0f}, juce::Justification::centredRight,
                    juce::Colour(0xff8a9aa8), juce::Colours::transparentBlack);
 }
 
