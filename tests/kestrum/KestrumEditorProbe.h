@@ -4,6 +4,7 @@
 #include "kestrum/KestrumAudioProcessorEditor.h"
 
 #include <cmath>
+#include <limits>
 
 struct KestrumEditorProbe
 {
