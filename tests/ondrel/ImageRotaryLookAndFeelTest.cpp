@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 namespace
 {
@@ -92,6 +93,12 @@ struct PlacementCase
     float left, top;
 };
 
+// Readable test names in failure reports.
+void PrintTo(const PlacementCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ImageRotaryPlacement : public ::testing::TestWithParam<PlacementCase>
 {
 };
@@ -155,6 +162,12 @@ struct AngleCase
     const char* name;
     float proportion, startAngle, endAngle;
 };
+
+// Readable test names in failure reports.
+void PrintTo(const AngleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ImageRotaryAngle : public ::testing::TestWithParam<AngleCase>
 {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <ostream>
 
 namespace
 {
@@ -82,6 +83,12 @@ struct LabelTextCase
     double value;
     const char* text;
 };
+
+// Readable test names in failure reports.
+void PrintTo(const LabelTextCase& c, std::ostream* os)
+{
+    *os << c.value << " -> " << c.text;
+}
 
 class GainLabelText : public ::testing::TestWithParam<LabelTextCase>
 {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <ostream>
 
 namespace
 {
@@ -25,6 +26,18 @@ void pump(int milliseconds)
 juce::MouseInputSource mainSource()
 {
     return juce::Desktop::getInstance().getMainMouseSource();
+}
+
+// X events reach JUCE when its message loop runs; a busy machine may take a while.
+template <typename Condition> bool pumpUntil(Condition condition, int timeoutMs = 2000)
+{
+    for (int waited = 0; !condition(); waited += 10)
+    {
+        if (waited >= timeoutMs)
+            return false;
+        pump(10);
+    }
+    return true;
 }
 
 struct EditorWindow
@@ -49,8 +62,9 @@ struct EditorWindow
 
     void moveTo(juce::Point<int> positionInEditor)
     {
-        xmouse::moveTo(editor->localPointToGlobal(positionInEditor));
-        pump(30);
+        const auto target = editor->localPointToGlobal(positionInEditor);
+        xmouse::moveTo(target);
+        pumpUntil([&] { return mainSource().getScreenPosition().roundToInt() == target; });
     }
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
@@ -62,6 +76,12 @@ struct PressCase
     unsigned int button;
     bool knobEnabled;
 };
+
+// Readable test names in failure reports.
+void PrintTo(const PressCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class KnobPress : public ::testing::TestWithParam<PressCase>
 {
@@ -87,8 +107,7 @@ TEST_P(KnobPress, PointerHiddenFromPressToRelease)
     ASSERT_EQ(xmouse::shownCursor(), ShownCursor::visible);
 
     xmouse::press(c.button);
-    pump(30);
-    EXPECT_TRUE(mainSource().isDragging());
+    EXPECT_TRUE(pumpUntil([] { return mainSource().isDragging(); }));
     EXPECT_TRUE(mainSource().isUnboundedMouseMovementEnabled());
     EXPECT_EQ(xmouse::shownCursor(), ShownCursor::blank);
 
@@ -111,8 +130,7 @@ TEST_P(KnobPress, PointerHiddenFromPressToRelease)
         EXPECT_DOUBLE_EQ(knob.getValue(), 0.0);
 
     xmouse::release(c.button);
-    pump(30);
-    EXPECT_FALSE(mainSource().isDragging());
+    EXPECT_TRUE(pumpUntil([] { return !mainSource().isDragging(); }));
     EXPECT_FALSE(mainSource().isUnboundedMouseMovementEnabled());
     EXPECT_EQ(xmouse::shownCursor(), ShownCursor::visible);
     EXPECT_TRUE(knob.getScreenBounds().expanded(1).contains(xmouse::position()));
@@ -167,20 +185,29 @@ TEST_F(OndrelWindow, DraggingPastTheScreenEdgeKeepsTurning)
     auto& knob = window.knob(0);
     ASSERT_DOUBLE_EQ(knob.getValue(), -9.0);
 
+    struct DragCounter : juce::MouseListener
+    {
+        void mouseDrag(const juce::MouseEvent&) override { ++drags; }
+        int drags = 0;
+    } counter;
+    knob.addMouseListener(&counter, false);
+
     window.moveTo(knob.getBounds().getCentre());
     xmouse::press(leftButton);
-    pump(30);
+    ASSERT_TRUE(pumpUntil([] { return mainSource().isDragging(); }));
     for (int step = 0; step < 80; ++step)
     {
+        const auto before = counter.drags;
         xmouse::moveBy({0, -5});
-        pump(10);
+        pumpUntil([&] { return counter.drags > before; }, 200);
     }
 
     EXPECT_DOUBLE_EQ(knob.getValue(), 9.0);
     EXPECT_FLOAT_EQ(low.convertFrom0to1(low.getValue()), 9.0f);
 
     xmouse::release(leftButton);
-    pump(30);
+    pumpUntil([] { return !mainSource().isDragging(); });
+    knob.removeMouseListener(&counter);
 }
 
 // A fresh editor every time, each showing the stored values and writing none of its own.
