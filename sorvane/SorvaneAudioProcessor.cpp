@@ -113,11 +113,12 @@ void silenceNonFinite(float* samples, int numSamples) noexcept
     }
 }
 
-float updatePeak(float& peakState, std::atomic<float>& level, float blockPeak, float decay)
+// A new peak is taken at once; otherwise, and also for a peak equal to the state, the state
+// falls by one block's decay. The editor reads the published copy.
+void updatePeak(float& peakState, std::atomic<float>& level, float blockPeak, float decay) noexcept
 {
     peakState = blockPeak > peakState ? blockPeak : peakState * decay;
     level.store(peakState, std::memory_order_relaxed);
-    return peakState;
 }
 } // namespace
 
@@ -192,6 +193,8 @@ void SorvaneAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
     for (int ch = 0; ch < used; ++ch)
         silenceNonFinite(buffer.getWritePointer(ch), n);
 
+    // Meter time constant of 14.0625 ms (0.014062501f is the float product 14.0625f * 0.001f),
+    // applied once per block whatever its length.
     const float decay = std::exp(-1.0f / ((float)getSampleRate() * 0.014062501f));
     const float inPeakLeft = buffer.getMagnitude(0, 0, n);
     const float inPeakRight = used >= 2 ? buffer.getMagnitude(1, 0, n) : inPeakLeft;

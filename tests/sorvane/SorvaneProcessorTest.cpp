@@ -423,6 +423,11 @@ TEST(SorvaneProcessor, MetersDecayOncePerBlock)
         for (const auto* level : {&processor->inputLevelLeft, &processor->inputLevelRight,
                                   &processor->outputLevelLeft, &processor->outputLevelRight})
             EXPECT_EQ(level->load(), 0.0f);
+
+        // Preparing starts the ballistics afresh: a quiet block is shown as it is.
+        auto quiet = constantBlock({0.1f, 0.1f});
+        process(*processor, quiet);
+        EXPECT_EQ(processor->inputLevelRight.load(), 0.1f);
     }
 
     // The fall per block the time constant gives: about 0.16 % at 44.1 kHz, 0.15 % at 48 kHz.
