@@ -2,7 +2,7 @@
 
 #include "ondrel/PluginEditor.h"
 
-#include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -40,6 +40,23 @@ void assignCoefficients(FilterChain& chain, const std::array<std::array<float, 6
                         std::index_sequence<Band...>)
 {
     ((*chain.get<(int)Band>().coefficients = bands[Band]), ...);
+}
+
+// True if any sample is a NaN or an infinity (all exponent bits set). Written on the bits so that
+// it compiles to a few vector operations per block.
+bool containsNonFinite(const float* samples, int numSamples)
+{
+    constexpr juce::uint32 exponentBits = 0x7f800000;
+    juce::uint32 found = 0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        juce::uint32 bits;
+        std::memcpy(&bits, samples + i, sizeof(bits));
+        found |= (bits & exponentBits) == exponentBits ? 1u : 0u;
+    }
+
+    return found != 0;
 }
 
 // The dither draws juce::Random's numbers without a call per draw: the same 48-bit generator,
@@ -160,18 +177,19 @@ void OndrelAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
     updateCoefficients(getSampleRate());
 
     juce::dsp::AudioBlock<float> block(buffer);
-    const auto lastSample = buffer.getNumSamples() - 1;
+    const auto numSamples = buffer.getNumSamples();
 
     for (size_t channel = 0; channel < std::min(numChannels, filterChains.size()); ++channel)
     {
         auto channelBlock = block.getSingleChannelBlock(channel);
         auto& chain = *filterChains[channel];
+        const auto poisoned = containsNonFinite(channelBlock.getChannelPointer(0), numSamples);
         chain.process(juce::dsp::ProcessContextReplacing<float>(channelBlock));
 
-        // A non-finite sample leaves every later output of the chain non-finite, the last one
-        // included, and may leave infinities in the filters' state that would never decay:
-        // such a chain starts again from silence at the next block.
-        if (lastSample >= 0 && !std::isfinite(buffer.getSample((int)channel, lastSample)))
+        // A NaN or an infinity would otherwise stay in the filters' state and silence or flood
+        // every later block; the chain starts again from silence instead. Finite input never
+        // takes this path.
+        if (poisoned)
             chain.reset();
     }
 }

@@ -63,7 +63,10 @@ double measuredGainDb(PreparedOndrel& ondrel, double frequency)
 // into the chain.
 struct ReferenceChannel
 {
-    explicit ReferenceChannel(juce::int64 seed) : dither(seed) { chain.reset(); }
+    ReferenceChannel(juce::int64 seed, double rateToUse) : dither(seed), sampleRate(rateToUse)
+    {
+        chain.reset();
+    }
 
     void process(float* samples, int numSamples, const std::array<float, 4>& gainsDb)
     {
@@ -77,10 +80,10 @@ struct ReferenceChannel
         using Coefficients = juce::dsp::IIR::Coefficients<float>;
         const auto g = [&gainsDb](int band)
         { return juce::Decibels::decibelsToGain(gainsDb[(size_t)band]); };
-        const auto lowShelf = Coefficients::makeLowShelf(rate, 100.0f, 0.3f, g(0));
-        const auto lowMid = Coefficients::makePeakFilter(rate, 500.0f, 0.3f, g(1));
-        const auto highMid = Coefficients::makePeakFilter(rate, 3500.0f, 0.3f, g(2));
-        const auto highShelf = Coefficients::makeHighShelf(rate, 9000.0f, 0.3f, g(3));
+        const auto lowShelf = Coefficients::makeLowShelf(sampleRate, 100.0f, 0.3f, g(0));
+        const auto lowMid = Coefficients::makePeakFilter(sampleRate, 500.0f, 0.3f, g(1));
+        const auto highMid = Coefficients::makePeakFilter(sampleRate, 3500.0f, 0.3f, g(2));
+        const auto highShelf = Coefficients::makeHighShelf(sampleRate, 9000.0f, 0.3f, g(3));
         *chain.get<0>().coefficients = *lowShelf;
         *chain.get<1>().coefficients = *lowMid;
         *chain.get<2>().coefficients = *highMid;
@@ -92,6 +95,7 @@ struct ReferenceChannel
 
     FilterChain chain;
     juce::Random dither;
+    double sampleRate;
 };
 
 bool sameBits(float a, float b)
@@ -103,6 +107,7 @@ struct Block
 {
     int numSamples;
     std::array<float, 4> gainsDb;
+    bool silent = false;
 };
 } // namespace
 
@@ -172,73 +177,80 @@ TEST(OndrelResponse, FlatAtZeroDecibelsApartFromDither)
 }
 
 // Each channel's output must be, bit for bit, its own time-seeded dither followed by filters
-// with JUCE's makers' coefficients, through gain changes and odd block sizes; and the processor
-// must not touch the heap to do it.
+// with JUCE's makers' coefficients, through gain changes, odd block sizes and silence (where the
+// filters' state runs down to their snapping threshold), at common rates and at one where the
+// top corner lies above half the rate; and the processor must not touch the heap to do it.
 TEST(OndrelSignalPath, MatchesJuceMakersBitForBitWithoutAllocating)
 {
     const Block blocks[] = {
-        {512, {0.0f, 0.0f, 0.0f, 0.0f}},     {512, {9.0f, -9.0f, 4.5f, -3.0f}},
-        {64, {9.0f, -9.0f, 4.5f, -3.0f}},    {1, {-6.0f, 2.5f, 9.0f, 8.99f}},
-        {300, {-6.0f, 2.5f, 9.0f, 8.99f}},   {512, {9.0f, -9.0f, 4.5f, -3.0f}},
-        {128, {0.01f, -0.01f, -9.0f, 9.0f}}, {512, {0.0f, 0.0f, 0.0f, 0.0f}},
+        {512, {0.0f, 0.0f, 0.0f, 0.0f}},        {512, {9.0f, -9.0f, 4.5f, -3.0f}},
+        {64, {9.0f, -9.0f, 4.5f, -3.0f}},       {1, {-6.0f, 2.5f, 9.0f, 8.99f}},
+        {300, {-6.0f, 2.5f, 9.0f, 8.99f}},      {512, {9.0f, -9.0f, 4.5f, -3.0f}},
+        {128, {0.01f, -0.01f, -9.0f, 9.0f}},    {512, {0.0f, 0.0f, 0.0f, 0.0f}},
+        {4096, {3.0f, 3.0f, 3.0f, 3.0f}, true}, {512, {3.0f, 3.0f, 3.0f, 3.0f}},
     };
 
-    const auto before = juce::Time::currentTimeMillis();
-    PreparedOndrel ondrel;
-    const auto after = juce::Time::currentTimeMillis();
-
-    juce::Random random(11);
-    std::vector<juce::AudioBuffer<float>> inputs, outputs;
-    std::vector<std::array<float, 4>> gainsHeld;
-    long processorAllocations = 0;
-
-    for (const auto& block : blocks)
+    for (const auto sampleRate : {48000.0, 44100.0, 16000.0})
     {
-        gainsHeld.emplace_back();
-        for (int band = 0; band < 4; ++band)
-            ondrel.setGain(bandIds[(size_t)band], block.gainsDb[(size_t)band]);
-        // The reference takes the gains as the parameters hold them, on their 0.01 dB grid.
-        for (int band = 0; band < 4; ++band)
-            gainsHeld.back()[(size_t)band] = ondrel.gain(bandIds[(size_t)band]);
+        const auto before = juce::Time::currentTimeMillis();
+        PreparedOndrel ondrel(2, sampleRate);
+        const auto after = juce::Time::currentTimeMillis();
 
-        inputs.push_back(noiseBlock(2, block.numSamples, random));
-        outputs.push_back(inputs.back());
+        juce::Random random(11);
+        std::vector<juce::AudioBuffer<float>> inputs, outputs;
+        std::vector<std::array<float, 4>> gainsHeld;
+        long processorAllocations = 0;
+
+        for (const auto& block : blocks)
         {
-            ondrel::test::AllocationCounter counter;
-            ondrel.process(outputs.back());
-            processorAllocations += counter.count();
-        }
-    }
+            gainsHeld.emplace_back();
+            for (int band = 0; band < 4; ++band)
+                ondrel.setGain(bandIds[(size_t)band], block.gainsDb[(size_t)band]);
+            // The reference takes the gains as the parameters hold them, on their 0.01 dB grid.
+            for (int band = 0; band < 4; ++band)
+                gainsHeld.back()[(size_t)band] = ondrel.gain(bandIds[(size_t)band]);
 
-    EXPECT_EQ(processorAllocations, 0);
-
-    for (int channel = 0; channel < 2; ++channel)
-    {
-        bool matched = false;
-        long referenceAllocations = 0;
-
-        for (auto seed = before + 1000 * channel; seed <= after + 1000 * channel && !matched;
-             ++seed)
-        {
-            ReferenceChannel reference(seed);
-            matched = true;
-
-            for (size_t b = 0; b < std::size(blocks) && matched; ++b)
+            inputs.push_back(noiseBlock(2, block.numSamples, random));
+            if (block.silent)
+                inputs.back().clear();
+            outputs.push_back(inputs.back());
             {
-                std::vector<float> expected(inputs[b].getReadPointer(channel),
-                                            inputs[b].getReadPointer(channel) +
-                                                blocks[b].numSamples);
                 ondrel::test::AllocationCounter counter;
-                reference.process(expected.data(), blocks[b].numSamples, gainsHeld[b]);
-                referenceAllocations += counter.count();
-
-                for (int i = 0; i < blocks[b].numSamples && matched; ++i)
-                    matched = sameBits(expected[(size_t)i], outputs[b].getSample(channel, i));
+                ondrel.process(outputs.back());
+                processorAllocations += counter.count();
             }
         }
 
-        EXPECT_TRUE(matched) << "channel " << channel;
-        EXPECT_GT(referenceAllocations, 0) << "the allocation counter sees nothing";
+        EXPECT_EQ(processorAllocations, 0) << sampleRate << " Hz";
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            bool matched = false;
+            long referenceAllocations = 0;
+
+            for (auto seed = before + 1000 * channel; seed <= after + 1000 * channel && !matched;
+                 ++seed)
+            {
+                ReferenceChannel reference(seed, sampleRate);
+                matched = true;
+
+                for (size_t b = 0; b < std::size(blocks) && matched; ++b)
+                {
+                    std::vector<float> expected(inputs[b].getReadPointer(channel),
+                                                inputs[b].getReadPointer(channel) +
+                                                    blocks[b].numSamples);
+                    ondrel::test::AllocationCounter counter;
+                    reference.process(expected.data(), blocks[b].numSamples, gainsHeld[b]);
+                    referenceAllocations += counter.count();
+
+                    for (int i = 0; i < blocks[b].numSamples && matched; ++i)
+                        matched = sameBits(expected[(size_t)i], outputs[b].getSample(channel, i));
+                }
+            }
+
+            EXPECT_TRUE(matched) << sampleRate << " Hz, channel " << channel;
+            EXPECT_GT(referenceAllocations, 0) << "the allocation counter sees nothing";
+        }
     }
 }
 
