@@ -14,6 +14,7 @@ DBSlider::DBSlider() = default;
 
 DBSlider::~DBSlider() = default;
 
+// Leaving the knob never touches the pointer, not even in the middle of a drag.
 void DBSlider::mouseExit(const juce::MouseEvent& event)
 {
     juce::Slider::mouseExit(event);

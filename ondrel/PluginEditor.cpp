@@ -2,7 +2,6 @@
 
 #include <OndrelBinaryData.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -171,13 +170,11 @@ void PluginEditor::sliderValueChanged(juce::Slider* slider)
 
 void PluginEditor::updateGainLabel(juce::Label& label, double value)
 {
-    // Equal to zero within the framework's default tolerances (absolute: the smallest normal
-    // double; relative: the double epsilon), written out because JUCE 7's approximatelyEqual
-    // compares differently. In practice: zero of either sign.
-    const auto difference = std::abs(value - 0.0);
+    // Equal to zero within the framework's default tolerances, written out because JUCE 7's
+    // approximatelyEqual compares differently: absolute, the smallest normal double (so
+    // subnormals count as zero); relative, the double epsilon, which against zero adds nothing.
     const auto isZero =
-        difference <= std::numeric_limits<double>::min() ||
-        difference <= std::numeric_limits<double>::epsilon() * std::max(std::abs(value), 0.0);
+        std::isfinite(value) && std::abs(value) <= std::numeric_limits<double>::min();
 
     juce::String text;
 

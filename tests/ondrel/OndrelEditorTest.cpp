@@ -110,7 +110,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // 0.05 is a little above a half tenth as a double.
                       LabelTextCase{0.05, "+0.1 dB"}, LabelTextCase{4.5, "+4.5 dB"},
                       LabelTextCase{-4.5, "-4.5 dB"}, LabelTextCase{9.0, "+9.0 dB"},
-                      LabelTextCase{-9.0, "-9.0 dB"}));
+                      LabelTextCase{-9.0, "-9.0 dB"},
+                      // Within the smallest normal double of zero counts as zero; just beyond
+                      // does not.
+                      LabelTextCase{1e-310, "0.0 dB"}, LabelTextCase{-1e-310, "0.0 dB"},
+                      LabelTextCase{1e-300, "+0.0 dB"}));
 
 TEST(OndrelEditor, LayoutHasFiveEqualGaps)
 {
