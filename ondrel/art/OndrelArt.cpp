@@ -43,11 +43,6 @@ struct Typefaces
     }
 };
 
-juce::Point<float> pointOnDial(juce::Point<float> centre, float radius, float angle)
-{
-    return centre.getPointOnCircumference(radius, angle);
-}
-
 // Letter-spaced text leaves the spacing of its last letter hanging to the right; centre the
 // glyphs, not the advance.
 void drawCentredText(juce::Graphics& g, const juce::String& text, const juce::Font& font,
@@ -168,7 +163,8 @@ void paintWell(juce::Graphics& g, float centreX)
                         .withCentre(knob.translated(0.0f, 5.0f)));
     juce::DropShadow(juce::Colours::black.withAlpha(0.85f), 8, {}).drawForPath(g, disc);
 
-    // Further shading along the lower rim, under the value text.
+    // A highlight along the recess's lower rim, where the value text sits, and a soft shadow
+    // beneath it.
     juce::Path lowerRim;
     lowerRim.addCentredArc(recess.getCentreX(), recess.getCentreY(), 60.0f, 60.0f, 0.0f,
                            juce::MathConstants<float>::pi * 0.62f,
@@ -195,7 +191,8 @@ void paintScale(juce::Graphics& g, const Typefaces& type, float centreX)
         const auto angle = scaleStartAngle + (scaleEndAngle - scaleStartAngle) * (float)step / 6.0f;
         const auto outer = step == 0 || step == 6 ? 75.0f : 72.0f;
         juce::Path tick;
-        tick.addLineSegment({pointOnDial(knob, 67.0f, angle), pointOnDial(knob, outer, angle)},
+        tick.addLineSegment({knob.getPointOnCircumference(67.0f, angle),
+                             knob.getPointOnCircumference(outer, angle)},
                             1.5f);
         g.setColour(juce::Colours::black.withAlpha(0.35f));
         g.fillPath(tick, juce::AffineTransform::translation(0.0f, 1.0f));
@@ -204,8 +201,10 @@ void paintScale(juce::Graphics& g, const Typefaces& type, float centreX)
     }
 
     const auto numberFont = type.font(true, 10.0f);
-    drawCentredText(g, "-9", numberFont, pointOnDial(knob, 84.0f, scaleStartAngle), inkDim, {});
-    drawCentredText(g, "+9", numberFont, pointOnDial(knob, 84.0f, scaleEndAngle), inkDim, {});
+    drawCentredText(g, "-9", numberFont, knob.getPointOnCircumference(84.0f, scaleStartAngle),
+                    inkDim, {});
+    drawCentredText(g, "+9", numberFont, knob.getPointOnCircumference(84.0f, scaleEndAngle), inkDim,
+                    {});
 
     // A small arrow above the dial marks 0 dB.
     juce::Path zeroMark;
@@ -339,7 +338,8 @@ juce::Image paintKnob()
     {
         const auto angle = juce::MathConstants<float>::twoPi * (float)i / (float)ridges;
         juce::Path ridge;
-        ridge.addLineSegment({pointOnDial(centre, 50.0f, angle), pointOnDial(centre, 61.0f, angle)},
+        ridge.addLineSegment({centre.getPointOnCircumference(50.0f, angle),
+                              centre.getPointOnCircumference(61.0f, angle)},
                              2.2f);
         g.setColour(juce::Colour(0xff8a8292));
         g.fillPath(ridge);
@@ -361,11 +361,11 @@ juce::Image paintKnob()
     dome.addColour(0.7, juce::Colour(0xffd2ccd8));
     g.setGradientFill(dome);
     g.fillEllipse(circle(47.5f));
-    for (float radius = 4.0f; radius < 47.0f; radius += 1.5f)
+    for (int ring = 0; ring < 29; ++ring)
     {
-        g.setColour((int)(radius * 2.0f) % 2 == 0 ? juce::Colours::white.withAlpha(0.10f)
-                                                  : juce::Colours::black.withAlpha(0.05f));
-        g.drawEllipse(circle(radius), 0.6f);
+        g.setColour(ring % 2 == 0 ? juce::Colours::white.withAlpha(0.10f)
+                                  : juce::Colours::black.withAlpha(0.05f));
+        g.drawEllipse(circle(4.0f + 1.5f * (float)ring), 0.6f);
     }
 
     // Indicator: a dark line from the centre to the rim, pointing up, laid in a light inlay
