@@ -2,8 +2,10 @@
 #include "common/HostedPlugin.h"
 
 #include <gtest/gtest.h>
+#include <pluginterfaces/base/ipluginbase.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -187,4 +189,65 @@ TEST(SorvaneHost, StateRoundTripsThroughTheWrapper)
     const float peak = processSine(plugin, 24, 0.9f);
     EXPECT_NEAR(peak, 0.5f * 0.1538f, 0.01f);
     plugin.releaseResources();
+}
+
+// The module's own factory, read the way a host scans it: vendor fields and the two classes with
+// the framework's identifier scheme built from "Manu" and "P1ki".
+TEST(SorvaneHost, FactoryListsItsTwoClasses)
+{
+    using namespace Steinberg;
+    juce::DynamicLibrary module;
+    ASSERT_TRUE(module.open(juce::String(SORVANE_VST3_PATH) + "/Contents/x86_64-linux/Sorvane.so"));
+
+    const auto entry = reinterpret_cast<bool (*)(void*)>(module.getFunction("ModuleEntry"));
+    const auto exit = reinterpret_cast<bool (*)()>(module.getFunction("ModuleExit"));
+    const auto getFactory =
+        reinterpret_cast<IPluginFactory* (*)()>(module.getFunction("GetPluginFactory"));
+    ASSERT_TRUE(entry != nullptr && exit != nullptr && getFactory != nullptr);
+    ASSERT_TRUE(entry(module.getNativeHandle()));
+
+    IPluginFactory* factory = getFactory();
+    ASSERT_NE(factory, nullptr);
+
+    PFactoryInfo info;
+    ASSERT_EQ(factory->getFactoryInfo(&info), kResultOk);
+    EXPECT_STREQ(info.vendor, "Quorbell");
+    EXPECT_STREQ(info.url, "https://www.quorbell.com");
+    EXPECT_STREQ(info.email, "");
+    EXPECT_EQ(info.flags, PFactoryInfo::kUnicode);
+
+    IPluginFactory2* factory2 = nullptr;
+    ASSERT_EQ(factory->queryInterface(IPluginFactory2::iid, reinterpret_cast<void**>(&factory2)),
+              kResultOk);
+
+    struct ClassCase
+    {
+        const char* category;
+        TUID cid;
+    };
+
+    const ClassCase expected[] = {
+        {"Audio Module Class", INLINE_UID(0xABCDEF01, 0x9182FAEB, 0x4D616E75, 0x50316B69)},
+        {"Component Controller Class", INLINE_UID(0xABCDEF01, 0x1234ABCD, 0x4D616E75, 0x50316B69)},
+    };
+
+    ASSERT_EQ(factory2->countClasses(), 2);
+
+    for (int32 i = 0; i < 2; ++i)
+    {
+        PClassInfo2 classInfo;
+        ASSERT_EQ(factory2->getClassInfo2(i, &classInfo), kResultOk);
+        EXPECT_STREQ(classInfo.category, expected[i].category);
+        EXPECT_EQ(std::memcmp(classInfo.cid, expected[i].cid, sizeof(TUID)), 0) << i;
+        EXPECT_STREQ(classInfo.name, "Sorvane");
+        EXPECT_STREQ(classInfo.vendor, "Quorbell");
+        EXPECT_STREQ(classInfo.version, "1.0.0");
+        EXPECT_STREQ(classInfo.subCategories, "Fx");
+        EXPECT_EQ(classInfo.cardinality, PClassInfo::kManyInstances);
+        EXPECT_EQ(classInfo.classFlags, 0u);
+    }
+
+    factory2->release();
+    factory->release();
+    EXPECT_TRUE(exit());
 }
