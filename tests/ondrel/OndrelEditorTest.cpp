@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <ostream>
+#include <thread>
 
 namespace
 {
@@ -189,6 +190,20 @@ TEST(OndrelEditor, HostParameterChangeMovesKnobAndText)
         EXPECT_EQ(open.label(band).getText(), "0.0 dB") << band;
         EXPECT_LT(angleBetween(indicatorAngle(image, band), 0.0f), 0.05f) << band;
     }
+}
+
+// Automation usually arrives on the host's audio thread; the knob and text follow on the message
+// thread.
+TEST(OndrelEditor, AutomationFromAnotherThreadReachesKnobAndText)
+{
+    OpenEditor open;
+    std::thread([&open] { open.setFromHost(3, 6.8f); }).join();
+
+    for (int waited = 0; open.label(3).getText() != "+6.8 dB" && waited < 2000; waited += 10)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+
+    EXPECT_EQ(open.label(3).getText(), "+6.8 dB");
+    EXPECT_NEAR(open.knob(3).getValue(), 6.8, 1e-5);
 }
 
 TEST(OndrelEditor, OpeningShowsTheCurrentValues)
