@@ -141,7 +141,7 @@ TEST(SorvaneClipSample, FollowsTheTanhCurveWithin1e6)
         EXPECT_NEAR(SorvaneAudioProcessor::clipSample(t * 1.001f, driveDb), t * 1.001f, t * 1e-5f);
     }
 
-    RecordProperty("worstError", std::to_string(worst));
+    RecordProperty("worstError", juce::String(worst, 3, true).toStdString());
 }
 
 TEST(SorvaneProcessor, ShellAnswers)
