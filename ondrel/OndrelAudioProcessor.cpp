@@ -9,37 +9,53 @@ namespace
 {
 using Coefficients = juce::dsp::IIR::ArrayCoefficients<float>;
 
-constexpr std::array<const char*, 4> bandParameterIds{"lowShelfGain", "bell500Gain", "bell3500Gain",
-                                                      "highShelfGain"};
-constexpr float lowShelfFrequency = 100.0f;
-constexpr float lowMidFrequency = 500.0f;
-constexpr float highMidFrequency = 3500.0f;
-constexpr float highShelfFrequency = 9000.0f;
+enum class Shape
+{
+    lowShelf,
+    peak,
+    highShelf
+};
+
+struct Band
+{
+    const char* parameterId;
+    const char* name;
+    float frequency;
+    Shape shape;
+};
+
+// The four bands in chain order, which is also the order in which the host lists their gains.
+constexpr std::array<Band, 4> bands{{{"lowShelfGain", "LOW", 100.0f, Shape::lowShelf},
+                                     {"bell500Gain", "Low-Mid", 500.0f, Shape::peak},
+                                     {"bell3500Gain", "High-Mid", 3500.0f, Shape::peak},
+                                     {"highShelfGain", "HIGH", 9000.0f, Shape::highShelf}}};
 constexpr float bandQ = 0.3f;
+constexpr std::array<float, 6> passThrough{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
 
 // Unnormalised biquad (b0, b1, b2, a0, a1, a2) of one band, exactly as JUCE's coefficient makers
 // compute it; assigning it into an existing coefficient object normalises it the same way the
 // makers' objects are normalised, but reuses that object's storage.
-std::array<float, 6> makeBand(int band, double sampleRate, float gainFactor)
+std::array<float, 6> makeBand(const Band& band, double sampleRate, float gainFactor)
 {
-    switch (band)
-    {
-    case 0:
-        return Coefficients::makeLowShelf(sampleRate, lowShelfFrequency, bandQ, gainFactor);
-    case 1:
-        return Coefficients::makePeakFilter(sampleRate, lowMidFrequency, bandQ, gainFactor);
-    case 2:
-        return Coefficients::makePeakFilter(sampleRate, highMidFrequency, bandQ, gainFactor);
-    default:
-        return Coefficients::makeHighShelf(sampleRate, highShelfFrequency, bandQ, gainFactor);
-    }
+    // At or above half the rate the makers put the poles outside the unit circle and the output
+    // runs away to infinity within a block (the 9 kHz shelf below 18 kHz): such a band stays flat.
+    if (band.frequency >= sampleRate / 2.0)
+        return passThrough;
+
+    if (band.shape == Shape::lowShelf)
+        return Coefficients::makeLowShelf(sampleRate, band.frequency, bandQ, gainFactor);
+
+    if (band.shape == Shape::highShelf)
+        return Coefficients::makeHighShelf(sampleRate, band.frequency, bandQ, gainFactor);
+
+    return Coefficients::makePeakFilter(sampleRate, band.frequency, bandQ, gainFactor);
 }
 
 template <size_t... Band>
-void assignCoefficients(FilterChain& chain, const std::array<std::array<float, 6>, 4>& bands,
+void assignCoefficients(FilterChain& chain, const std::array<std::array<float, 6>, 4>& coefficients,
                         std::index_sequence<Band...>)
 {
-    ((*chain.get<(int)Band>().coefficients = bands[Band]), ...);
+    ((*chain.get<(int)Band>().coefficients = coefficients[Band]), ...);
 }
 
 // True if any sample is a NaN or an infinity (all exponent bits set). Written on the bits so that
@@ -108,7 +124,7 @@ OndrelAudioProcessor::OndrelAudioProcessor()
       apvts(*this, nullptr, "PARAMETERS", createParameterLayout())
 {
     for (int band = 0; band < numBands; ++band)
-        gainsDb[(size_t)band] = apvts.getRawParameterValue(bandParameterIds[(size_t)band]);
+        gainsDb[(size_t)band] = apvts.getRawParameterValue(bands[(size_t)band].parameterId);
 }
 
 OndrelAudioProcessor::~OndrelAudioProcessor() = default;
@@ -116,15 +132,9 @@ OndrelAudioProcessor::~OndrelAudioProcessor() = default;
 juce::AudioProcessorValueTreeState::ParameterLayout OndrelAudioProcessor::createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    const auto addGain = [&layout](const char* id, const char* name)
-    {
-        layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{id, 0}, name,
-                                                               -9.0f, 9.0f, 0.0f));
-    };
-    addGain(bandParameterIds[0], "LOW");
-    addGain(bandParameterIds[1], "Low-Mid");
-    addGain(bandParameterIds[2], "High-Mid");
-    addGain(bandParameterIds[3], "HIGH");
+    for (const auto& band : bands)
+        layout.add(std::make_unique<juce::AudioParameterFloat>(
+            juce::ParameterID{band.parameterId, 0}, band.name, -9.0f, 9.0f, 0.0f));
     return layout;
 }
 
@@ -141,7 +151,6 @@ void OndrelAudioProcessor::prepareToPlay(double, int)
 
     // Each filter gets second-order coefficients now, so that its state and its coefficient
     // storage have their final size before the first block and the audio thread never allocates.
-    const auto passThrough = std::array<float, 6>{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
     const auto passThroughBands =
         std::array<std::array<float, 6>, 4>{passThrough, passThrough, passThrough, passThrough};
 
@@ -208,14 +217,14 @@ void OndrelAudioProcessor::updateCoefficients(double sampleRate)
     if (!changed)
         return;
 
-    std::array<std::array<float, 6>, numBands> bands{};
+    std::array<std::array<float, 6>, numBands> coefficients{};
 
-    for (int band = 0; band < numBands; ++band)
-        bands[(size_t)band] =
-            makeBand(band, sampleRate, juce::Decibels::decibelsToGain(gains[(size_t)band]));
+    for (size_t band = 0; band < (size_t)numBands; ++band)
+        coefficients[band] =
+            makeBand(bands[band], sampleRate, juce::Decibels::decibelsToGain(gains[band]));
 
     for (auto& chain : filterChains)
-        assignCoefficients(*chain, bands, std::make_index_sequence<numBands>());
+        assignCoefficients(*chain, coefficients, std::make_index_sequence<numBands>());
 
     coefficientGainsDb = gains;
     coefficientSampleRate = sampleRate;
@@ -293,8 +302,9 @@ void OndrelAudioProcessor::setStateInformation(const void* data, int sizeInBytes
 
     // JUCE 7's store resets a parameter that the new tree does not name to its default; naming it
     // here with its current value keeps it as it is.
-    for (const auto* id : bandParameterIds)
+    for (const auto& band : bands)
     {
+        const auto* id = band.parameterId;
         const auto named = std::any_of(state.begin(), state.end(),
                                        [id](const auto& child)
                                        { return child.getProperty("id").toString() == id; });

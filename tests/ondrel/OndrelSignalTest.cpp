@@ -178,8 +178,8 @@ TEST(OndrelResponse, FlatAtZeroDecibelsApartFromDither)
 
 // Each channel's output must be, bit for bit, its own time-seeded dither followed by filters
 // with JUCE's makers' coefficients, through gain changes, odd block sizes and silence (where the
-// filters' state runs down to their snapping threshold), at common rates and at one where the
-// top corner lies above half the rate; and the processor must not touch the heap to do it.
+// filters' state runs down to their snapping threshold), at common rates down to the lowest one
+// that holds every band; and the processor must not touch the heap to do it.
 TEST(OndrelSignalPath, MatchesJuceMakersBitForBitWithoutAllocating)
 {
     const Block blocks[] = {
@@ -190,7 +190,7 @@ TEST(OndrelSignalPath, MatchesJuceMakersBitForBitWithoutAllocating)
         {4096, {3.0f, 3.0f, 3.0f, 3.0f}, true}, {512, {3.0f, 3.0f, 3.0f, 3.0f}},
     };
 
-    for (const auto sampleRate : {48000.0, 44100.0, 16000.0})
+    for (const auto sampleRate : {48000.0, 44100.0, 22050.0})
     {
         const auto before = juce::Time::currentTimeMillis();
         PreparedOndrel ondrel(2, sampleRate);
@@ -251,6 +251,44 @@ TEST(OndrelSignalPath, MatchesJuceMakersBitForBitWithoutAllocating)
             EXPECT_TRUE(matched) << sampleRate << " Hz, channel " << channel;
             EXPECT_GT(referenceAllocations, 0) << "the allocation counter sees nothing";
         }
+    }
+}
+
+// Below 18 kHz the 9 kHz shelf lies at or above half the rate, where JUCE's makers give it
+// poles outside the unit circle: with any HIGH gain but 0 dB the output would run away to
+// infinity within a block. That band stays flat there; the others still filter.
+TEST(OndrelSignalPath, BandAboveHalfTheRateStaysFlat)
+{
+    const auto run = [](double sampleRate, float highDb, float lowDb = 6.0f)
+    {
+        PreparedOndrel ondrel(1, sampleRate);
+        ondrel.setGain("lowShelfGain", lowDb);
+        ondrel.setGain("highShelfGain", highDb);
+        juce::Random random(17);
+        std::vector<float> output;
+
+        for (int block = 0; block < 20; ++block)
+        {
+            // Samples of magnitude 4 to 8 are far above the dither, which then rounds away.
+            juce::AudioBuffer<float> buffer(1, 512);
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample(0, i,
+                                 (random.nextBool() ? 4.0f : -4.0f) * (1.0f + random.nextFloat()));
+            ondrel.process(buffer);
+            output.insert(output.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + 512);
+        }
+        return output;
+    };
+
+    for (const auto sampleRate : {8000.0, 11025.0, 16000.0, 18000.0})
+    {
+        const auto flat = run(sampleRate, 0.0f);
+        for (const auto sample : flat)
+            ASSERT_LT(std::abs(sample), 64.0f) << sampleRate << " Hz";
+
+        for (const auto highDb : {-9.0f, -3.0f, 3.0f, 9.0f})
+            EXPECT_EQ(run(sampleRate, highDb), flat) << sampleRate << " Hz, HIGH " << highDb;
+        EXPECT_NE(run(sampleRate, 0.0f, 0.0f), flat) << sampleRate << " Hz: LOW has no effect";
     }
 }
 
