@@ -51,11 +51,11 @@ std::array<float, 6> makeBand(const Band& band, double sampleRate, float gainFac
     return Coefficients::makePeakFilter(sampleRate, band.frequency, bandQ, gainFactor);
 }
 
-template <size_t... Band>
+template <size_t... Element>
 void assignCoefficients(FilterChain& chain, const std::array<std::array<float, 6>, 4>& coefficients,
-                        std::index_sequence<Band...>)
+                        std::index_sequence<Element...>)
 {
-    ((*chain.get<(int)Band>().coefficients = coefficients[Band]), ...);
+    ((*chain.get<(int)Element>().coefficients = coefficients[Element]), ...);
 }
 
 // True if any sample is a NaN or an infinity (all exponent bits set). Written on the bits so that
