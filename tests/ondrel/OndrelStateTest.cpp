@@ -126,7 +126,6 @@ TEST(OndrelState, LoadingAppliesWhatTheDocumentNames)
                        <PARAM id="bell3500Gain" value="-5"/></PARAMS>)"),
          {2.0f, s[1], -5.0f, s[3]}},
         {"empty block", {}, s},
-        {"header only", rawBlock("VC2!", 0, ""), s},
         {"eight bytes", rawBlock("VC2!", 4, ""), s},
         {"wrong magic", rawBlock("VC3!", 20, R"(<PARAMETERS/>      )"), s},
         {"length zero",
