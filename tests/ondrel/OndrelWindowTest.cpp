@@ -210,6 +210,42 @@ TEST_F(OndrelWindow, DraggingPastTheScreenEdgeKeepsTurning)
     knob.removeMouseListener(&counter);
 }
 
+// The host may close the window while a knob is held: the knob's timer goes with the knob and
+// the value reached so far stays.
+TEST_F(OndrelWindow, ClosingDuringADragKeepsTheValueReached)
+{
+    OndrelAudioProcessor processor;
+    auto& high = *processor.apvts.getParameter("highShelfGain");
+    float reached = 0.0f;
+    {
+        EditorWindow window(processor);
+        window.moveTo(window.knob(3).getBounds().getCentre());
+        xmouse::press(leftButton);
+        ASSERT_TRUE(pumpUntil([] { return mainSource().isDragging(); }));
+        xmouse::moveBy({0, -20});
+        ASSERT_TRUE(pumpUntil([&] { return window.knob(3).getValue() > 0.0; }));
+        reached = high.getValue();
+    }
+    // A timer outliving its knob would fire into freed memory here.
+    pump(timerTicks * 50);
+    xmouse::moveBy({0, -20});
+    xmouse::release(leftButton);
+    pump(30);
+    EXPECT_EQ(high.getValue(), reached);
+
+    // The release reached no window of ours, so the framework still counts the button as held;
+    // the next release inside one of our windows settles it. Do that here for the tests that
+    // follow.
+    EditorWindow settle(processor);
+    settle.moveTo({400, 40});
+    xmouse::press(leftButton);
+    pump(30);
+    xmouse::release(leftButton);
+    EXPECT_TRUE(pumpUntil([] { return !mainSource().isDragging(); }));
+    EXPECT_FALSE(mainSource().isUnboundedMouseMovementEnabled());
+    EXPECT_EQ(high.getValue(), reached);
+}
+
 // A fresh editor every time, each showing the stored values and writing none of its own.
 TEST_F(OndrelWindow, OpeningAndClosingChangesNoParameter)
 {
