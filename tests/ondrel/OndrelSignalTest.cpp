@@ -269,11 +269,12 @@ TEST(OndrelSignalPath, BandAboveHalfTheRateStaysFlat)
 
         for (int block = 0; block < 20; ++block)
         {
-            // Samples of magnitude 4 to 8 are far above the dither, which then rounds away.
+            // Between 4 and 8 (4 itself excluded) a float's spacing is 2^-21: the dither, below
+            // 2^-22, rounds away.
             juce::AudioBuffer<float> buffer(1, 512);
             for (int i = 0; i < 512; ++i)
-                buffer.setSample(0, i,
-                                 (random.nextBool() ? 4.0f : -4.0f) * (1.0f + random.nextFloat()));
+                buffer.setSample(
+                    0, i, (random.nextBool() ? 1.0f : -1.0f) * (4.5f + 3.0f * random.nextFloat()));
             ondrel.process(buffer);
             output.insert(output.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + 512);
         }
@@ -371,11 +372,11 @@ TEST(OndrelSignalPath, IdleChainKeepsItsState)
     {
         PreparedOndrel ondrel;
         ondrel.setGain("lowShelfGain", 9.0f);
-        // Samples of magnitude 4 to 8 are far above the dither, which then rounds away.
+        // Between 4 and 8 (4 itself excluded) the dither rounds away.
         juce::AudioBuffer<float> buffer(2, 512);
         for (int i = 0; i < 512; ++i)
             for (int channel = 0; channel < 2; ++channel)
-                buffer.setSample(channel, i, (i % 3 == 0 ? -1.0f : 1.0f) * (4.0f + (i % 7) * 0.5f));
+                buffer.setSample(channel, i, (i % 3 == 0 ? -1.0f : 1.0f) * (4.5f + (i % 7) * 0.5f));
         const auto input = buffer;
         ondrel.process(buffer);
 
