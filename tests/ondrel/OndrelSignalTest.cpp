@@ -124,7 +124,7 @@ TEST(OndrelResponse, MeasuredSinesFollowTheBandShapes)
     const Case cases[] = {
         {"lowShelfGain", 9.0f, 100.0, 4.5, 0.02}, // half the shelf gain at the corner
         {"lowShelfGain", 9.0f, 20.0, 7.8, 0.1},    {"lowShelfGain", 9.0f, 5000.0, 0.0, 0.05},
-        {"bell500Gain", -9.0f, 500.0, -9.0, 0.02}, {"bell500Gain", -9.0f, 50.0, -1.0, 0.15},
+        {"bell500Gain", -9.0f, 500.0, -9.0, 0.02}, {"bell500Gain", -9.0f, 50.0, -1.0, 0.1},
         {"bell3500Gain", 9.0f, 3500.0, 9.0, 0.02}, {"highShelfGain", -9.0f, 9000.0, -4.5, 0.02},
     };
 
