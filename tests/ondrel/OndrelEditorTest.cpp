@@ -156,10 +156,15 @@ TEST(OndrelEditor, KnobsAndTextsAreSetUpForTheirParameters)
         EXPECT_EQ(label.findColour(juce::Label::textColourId), juce::Colour(0xffd3d3d3));
         EXPECT_EQ(label.getJustificationType(), juce::Justification(juce::Justification::centred));
         EXPECT_FALSE(label.isEditable());
-        // Answered from the embedded font whatever the machine has installed.
-        EXPECT_EQ(label.getFont().getTypefaceName(), "Liberation Sans");
-        EXPECT_TRUE(label.getFont().isBold());
-        EXPECT_FLOAT_EQ(label.getFont().getHeight(), 16.0f);
+        // Answered from the embedded font whatever the machine has installed: not the
+        // typeface the machine would give for the same name.
+        const auto font = label.getFont();
+        EXPECT_EQ(font.getTypefaceName(), "Liberation Sans");
+        EXPECT_TRUE(font.isBold());
+        EXPECT_FLOAT_EQ(font.getHeight(), 16.0f);
+        EXPECT_NE(font.getTypefacePtr().get(),
+                  juce::Font("Liberation Sans", 16.0f, juce::Font::bold).getTypefacePtr().get());
+        EXPECT_EQ(font.getTypefacePtr().get(), open.label(0).getFont().getTypefacePtr().get());
     }
 }
 
