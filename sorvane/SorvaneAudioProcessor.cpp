@@ -75,10 +75,11 @@ struct ClipCurve
 
 // Mid/side soft clip of the oversampled frames, where nearly all of our time goes. Loud frames
 // clip at the drive; frames whose mid and side are both quiet clip 6 dB lower, so low-level
-// material still gets some colour. Where the processor has AVX2 a build of this loop for it is
-// picked when the plug-in loads: the same operations in the same order, so the same results.
+// material still gets some colour. Builds of this loop for AVX2 and SSE4.1 (integer min and max
+// in one instruction) are picked when the plug-in loads where the processor has them: the same
+// operations in the same order, so the same results.
 #if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("avx2", "default")))
+__attribute__((target_clones("avx2", "sse4.1", "default")))
 #endif
 void clipMidSide(float* left, float* right, size_t frames, ClipCurve loud, ClipCurve quiet) noexcept
 {
