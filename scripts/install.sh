@@ -12,6 +12,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     xvfb xauth fonts-liberation2 fonts-dejavu-core
     libx11-dev libxtst-dev libxfixes-dev
+    clang libclang-rt-14-dev llvm
 )
 
 sudo_cmd=()

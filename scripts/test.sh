@@ -7,3 +7,32 @@ build="${QUORBELL_BUILD_DIR:-$root/build}"
 
 cmake --build "$build" --parallel "$(nproc)"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+
+# Sanitizer builds, each in a build directory of its own made with clang, and built only as far as
+# its tests need: the framework is compiled again in each. setarch -R turns address-space
+# randomisation off for them, which clang 14's ThreadSanitizer needs on recent kernels.
+no_aslr=(setarch "$(uname -m)" -R)
+"${no_aslr[@]}" true 2>/dev/null || no_aslr=()
+clang_cmake=(env CC=clang CXX=clang++ cmake -S "$root" -G Ninja -DCMAKE_BUILD_TYPE=Release)
+
+# ThreadSanitizer: audio, state and editor threads on each plug-in at once, editors under Xvfb.
+tsan="${build}-tsan"
+"${clang_cmake[@]}" -B "$tsan" -DQUORBELL_TSAN=ON -DQUORBELL_BUILD_BENCHMARKS=OFF
+cmake --build "$tsan" --parallel "$(nproc)" --target \
+    conformance_threads_sorvane conformance_threads_kestrum conformance_threads_ondrel
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    "${no_aslr[@]}" ctest --test-dir "$tsan" -R '^conformance_threads_' --output-on-failure
+
+# libFuzzer with AddressSanitizer and UBSan: each plug-in's state loader for a bounded time
+# (QUORBELL_FUZZ_SECONDS, default 60), from the committed seeds plus what earlier runs found.
+fuzz="${build}-fuzz"
+"${clang_cmake[@]}" -B "$fuzz" -DQUORBELL_FUZZ=ON -DQUORBELL_BUILD_TESTS=OFF \
+    -DQUORBELL_BUILD_BENCHMARKS=OFF
+cmake --build "$fuzz" --parallel "$(nproc)" --target quorbell_fuzzers
+for plugin in sorvane kestrum ondrel; do
+    mkdir -p "$fuzz/corpus/$plugin"
+    "${no_aslr[@]}" "$fuzz/fuzz/fuzz_${plugin}_state" \
+        -max_total_time="${QUORBELL_FUZZ_SECONDS:-60}" -timeout=10 -rss_limit_mb=4096 \
+        -dict="$root/fuzz/state.dict" -artifact_prefix="$fuzz/${plugin}-" \
+        "$fuzz/corpus/$plugin" "$root/fuzz/corpus"
+done
