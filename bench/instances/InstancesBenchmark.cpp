@@ -14,6 +14,7 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <sched.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -31,6 +32,16 @@ double threadCpuSeconds()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + 1.0e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// The cores this process may run on (fewer than the machine has under taskset or a CPU quota).
+int usableCores()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof(cores), &cores) != 0)
+        return 1;
+    return std::max(1, CPU_COUNT(&cores));
 }
 
 double residentMiB()
@@ -83,8 +94,7 @@ struct Instance
 void BM_Instances(benchmark::State& state)
 {
     const auto numInstances = static_cast<int>(state.range(0));
-    const auto numThreads =
-        std::min(numInstances, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    const auto numThreads = std::min(numInstances, usableCores());
     const auto source = programme();
 
     std::vector<std::unique_ptr<Instance>> instances;
@@ -148,7 +158,12 @@ void BM_ResidentMemory(benchmark::State& state)
 
 // Memory first: pages that earlier instances freed would otherwise be reused and not counted.
 BENCHMARK(BM_ResidentMemory)->Arg(32)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Instances)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Instances)
+    ->Arg(1)
+    ->Arg(32)
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 int main(int argc, char** argv)
 {
