@@ -22,4 +22,8 @@ function(quorbell_add_vst3_compatibility plugin)
     target_sources(${module} PRIVATE
         "${QUORBELL_VST3_COMPATIBILITY_DIR}/Vst3Entry.cpp"
         "${QUORBELL_VST3_COMPATIBILITY_DIR}/CompatibilityFactory.cpp")
+    target_link_options(${module} PRIVATE
+        "LINKER:--version-script=${QUORBELL_VST3_COMPATIBILITY_DIR}/Vst3Exports.map")
+    set_property(TARGET ${module} APPEND PROPERTY
+        LINK_DEPENDS "${QUORBELL_VST3_COMPATIBILITY_DIR}/Vst3Exports.map")
 endfunction()

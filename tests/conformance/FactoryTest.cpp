@@ -156,6 +156,17 @@ class CompatibilityFactoryTest : public ::testing::TestWithParam<ModuleCase>
 {
 };
 
+// The module's only entry points are the three a host calls; the framework's own factory
+// function, which GetPluginFactory wraps, stays inside.
+TEST_P(CompatibilityFactoryTest, ExportsOnlyTheHostEntryPoints)
+{
+    LoadedModule loaded(GetParam());
+    ASSERT_NE(loaded.handle, nullptr);
+    for (const auto* name : {"GetPluginFactory", "ModuleEntry", "ModuleExit"})
+        EXPECT_NE(dlsym(loaded.handle, name), nullptr) << name;
+    EXPECT_EQ(dlsym(loaded.handle, "frameworkPluginFactory"), nullptr);
+}
+
 // The framework's own factory reads past its class list for a bad index; the wrapping factory
 // must refuse instead.
 TEST_P(CompatibilityFactoryTest, RefusesClassIndicesItDoesNotHave)
