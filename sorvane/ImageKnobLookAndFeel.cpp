@@ -1,7 +1,5 @@
 #include "sorvane/ImageKnobLookAndFeel.h"
 
-#include <SorvaneBinaryData.h>
-
 void ImageKnobLookAndFeel::setKnobImage(juce::Image image)
 {
     knobImage = std::move(image);
@@ -26,19 +24,4 @@ void ImageKnobLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int
                       juce::RectanglePlacement(juce::RectanglePlacement::centred |
                                                juce::RectanglePlacement::fillDestination),
                       false);
-}
-
-juce::Typeface::Ptr ImageKnobLookAndFeel::getTypefaceForFont(const juce::Font& font)
-{
-    if (font.getTypefaceName() != "Arial")
-        return LookAndFeel_V4::getTypefaceForFont(font);
-
-    // Only asked when JUCE's typeface cache misses, so a fresh face per call is cheap.
-    if (font.isBold())
-        return juce::Typeface::createSystemTypefaceFor(
-            SorvaneBinaryData::LiberationSansBold_ttf,
-            (size_t)SorvaneBinaryData::LiberationSansBold_ttfSize);
-    return juce::Typeface::createSystemTypefaceFor(
-        SorvaneBinaryData::LiberationSansRegular_ttf,
-        (size_t)SorvaneBinaryData::LiberationSansRegular_ttfSize);
 }

@@ -2,9 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// Draws a rotary slider as one knob picture turned about the centre of the slider's bounds, and
-// answers "Arial" with the Liberation Sans faces compiled into the plug-in (its metric twin), so
-// the window's texts look the same whatever fonts the machine has.
+// Draws a rotary slider as one knob picture turned about the centre of the slider's bounds.
 class ImageKnobLookAndFeel final : public juce::LookAndFeel_V4
 {
 public:
@@ -16,8 +14,6 @@ public:
     void drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height,
                           float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle,
                           juce::Slider& slider) override;
-
-    juce::Typeface::Ptr getTypefaceForFont(const juce::Font& font) override;
 
 private:
     juce::Image knobImage;

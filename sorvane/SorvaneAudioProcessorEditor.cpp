@@ -62,7 +62,32 @@ struct SorvaneAudioProcessorEditor::ArialFromEmbeddedFonts final
     ArialFromEmbeddedFonts() { juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel); }
     ~ArialFromEmbeddedFonts() { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
 
-    ImageKnobLookAndFeel lookAndFeel;
+    // The framework's default drawing, with "Arial" answered by the Liberation Sans faces compiled
+    // into the plug-in (its metric twin), so the texts look the same whatever fonts the machine
+    // has.
+    struct LookAndFeel final : juce::LookAndFeel_V4
+    {
+        LookAndFeel() = default;
+
+        // Only asked when the framework's typeface cache misses, so a fresh face per call is cheap.
+        juce::Typeface::Ptr getTypefaceForFont(const juce::Font& font) override
+        {
+            if (font.getTypefaceName() != "Arial")
+                return LookAndFeel_V4::getTypefaceForFont(font);
+
+            if (font.isBold())
+                return juce::Typeface::createSystemTypefaceFor(
+                    SorvaneBinaryData::LiberationSansBold_ttf,
+                    (size_t)SorvaneBinaryData::LiberationSansBold_ttfSize);
+            return juce::Typeface::createSystemTypefaceFor(
+                SorvaneBinaryData::LiberationSansRegular_ttf,
+                (size_t)SorvaneBinaryData::LiberationSansRegular_ttfSize);
+        }
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LookAndFeel)
+    };
+
+    LookAndFeel lookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ArialFromEmbeddedFonts)
 };

@@ -163,20 +163,22 @@ TEST(ImageKnobLookAndFeel, DrawsNothingWithoutAnImage)
     slider.setLookAndFeel(nullptr);
 }
 
-TEST(ImageKnobLookAndFeel, AnswersArialWithTheEmbeddedLiberationSans)
+// The knob look-and-feel only draws knobs: fonts stay the framework's, whichever face is asked for.
+TEST(ImageKnobLookAndFeel, LeavesFontsToTheFramework)
 {
     ImageKnobLookAndFeel lookAndFeel;
-    struct Case
+    juce::LookAndFeel_V4 framework;
+
+    for (const auto& font : {juce::Font("Arial", 10.0f, juce::Font::plain),
+                             juce::Font("Arial", 14.0f, juce::Font::bold),
+                             juce::Font(juce::Font::getDefaultSansSerifFontName(), 12.0f, 0)})
     {
-        int style;
-        const char* face;
-    };
-    for (const auto& c : {Case{juce::Font::plain, "Liberation Sans Regular"},
-                          Case{juce::Font::bold, "Liberation Sans Bold"}})
-    {
-        const auto face = lookAndFeel.getTypefaceForFont(juce::Font("Arial", 10.0f, c.style));
-        ASSERT_NE(face, nullptr);
-        EXPECT_EQ(face->getName() + " " + face->getStyle(), c.face);
-        EXPECT_GT(face->getStringWidth("Sorvane"), 0.0f);
+        const auto ours = lookAndFeel.getTypefaceForFont(font);
+        const auto theirs = framework.getTypefaceForFont(font);
+        ASSERT_NE(ours, nullptr);
+        ASSERT_NE(theirs, nullptr);
+        EXPECT_EQ(ours->getName() + " " + ours->getStyle(),
+                  theirs->getName() + " " + theirs->getStyle())
+            << font.getTypefaceName() << (font.isBold() ? " bold" : "");
     }
 }

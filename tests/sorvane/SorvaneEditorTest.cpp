@@ -261,7 +261,9 @@ TEST(SorvaneEditor, ArialIsLiberationSansWhileAWindowIsOpen)
     {
         juce::Typeface::clearTypefaceCache();
         auto face = juce::Font("Arial", 14.0f, style).getTypefacePtr();
-        return face == nullptr ? juce::String() : face->getName() + " " + face->getStyle();
+        if (face == nullptr || face->getStringWidth("Sorvane") <= 0.0f)
+            return juce::String();
+        return face->getName() + " " + face->getStyle();
     };
 
     {
