@@ -269,13 +269,28 @@ void KestrumAudioProcessor::setStateInformation(const void* data, int sizeInByte
 
     auto newState = juce::ValueTree::fromXml(*xml);
 
-    // The store would reset a parameter the document does not name to its default; a missing
-    // parameter keeps its current value instead.
     for (const auto* parameterId : {"inputGain", "outputGain"})
     {
-        const auto named = std::any_of(
-            newState.begin(), newState.end(),
-            [&](const auto& child) { return child.getProperty("id").toString() == parameterId; });
+        auto named = false;
+        for (auto child : newState)
+        {
+            if (child.getProperty("id").toString() != parameterId)
+                continue;
+            named = true;
+
+            // The store's range limits let a value that is not a number through, and it would
+            // reach the audio as a NaN gain; it counts as no value, which means the default.
+            if (child.hasProperty("value") &&
+                std::isnan(static_cast<float>(child.getProperty("value"))))
+            {
+                const auto* parameter = apvts.getParameter(parameterId);
+                child.setProperty("value", parameter->convertFrom0to1(parameter->getDefaultValue()),
+                                  nullptr);
+            }
+        }
+
+        // The store would reset a parameter the document does not name to its default; a missing
+        // parameter keeps its current value instead.
         if (!named)
             newState.appendChild(
                 juce::ValueTree("PARAM", {{"id", parameterId},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -119,6 +120,28 @@ TEST(KestrumState, UnreadableOrForeignBlocksChangeNothing)
     }
 }
 
+// Records whether either gain ever takes a value that is not finite.
+struct NonFiniteWatch final : juce::AudioProcessorValueTreeState::Listener
+{
+    explicit NonFiniteWatch(KestrumAudioProcessor& p) : processor(p)
+    {
+        for (const auto* id : {"inputGain", "outputGain"})
+            processor.apvts.addParameterListener(id, this);
+    }
+    ~NonFiniteWatch() override
+    {
+        for (const auto* id : {"inputGain", "outputGain"})
+            processor.apvts.removeParameterListener(id, this);
+    }
+    void parameterChanged(const juce::String&, float value) override
+    {
+        seen = seen || !std::isfinite(value);
+    }
+
+    KestrumAudioProcessor& processor;
+    bool seen = false;
+};
+
 TEST(KestrumState, AcceptedBlocksAreLimitedSnappedAndKeepUnnamedGains)
 {
     struct Case
@@ -146,6 +169,19 @@ TEST(KestrumState, AcceptedBlocksAreLimitedSnappedAndKeepUnnamedGains)
         {"no children at all", binaryXml("<PARAMS/>"), 9.5f, -4.75f},
         {"child without a value", binaryXml("<PARAMS><PARAM id=\"inputGain\"/></PARAMS>"), 0.0f,
          -4.75f},
+        {"a value that is not a number counts as none",
+         binaryXml("<PARAMS><PARAM id=\"inputGain\" value=\"nan\"/>"
+                   "<PARAM id=\"outputGain\" value=\"-NaN\"/></PARAMS>"),
+         0.0f, 0.0f},
+        {"not a number between two numbers, last one wins",
+         binaryXml("<PARAMS><PARAM id=\"inputGain\" value=\"5\"/>"
+                   "<PARAM id=\"inputGain\" value=\"nan\"/><PARAM id=\"inputGain\" value=\"7\"/>"
+                   "</PARAMS>"),
+         7.0f, -4.75f},
+        {"infinities are limited to the ranges",
+         binaryXml("<PARAMS><PARAM id=\"inputGain\" value=\"inf\"/>"
+                   "<PARAM id=\"outputGain\" value=\"-Infinity\"/></PARAMS>"),
+         24.0f, -24.0f},
         {"root in lower case", binaryXml("<params><PARAM id=\"inputGain\" value=\"2\"/></params>"),
          2.0f, -4.75f},
         {"length field beyond the bytes present",
@@ -162,9 +198,11 @@ TEST(KestrumState, AcceptedBlocksAreLimitedSnappedAndKeepUnnamedGains)
         KestrumAudioProcessor processor;
         setGain(processor, "inputGain", 9.5f);
         setGain(processor, "outputGain", -4.75f);
+        NonFiniteWatch watch(processor);
 
         load(processor, c.block);
 
+        EXPECT_FALSE(watch.seen); // not even while the children are bound one by one
         EXPECT_NEAR(gain(processor, "inputGain"), c.inputGain, 1e-4f);
         EXPECT_NEAR(gain(processor, "outputGain"), c.outputGain, 1e-4f);
 
