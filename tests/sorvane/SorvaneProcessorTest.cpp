@@ -289,6 +289,51 @@ TEST(SorvaneProcessor, StereoClipsMidAndSideWithTheFrameDrive)
     }
 }
 
+// Below the threshold the clipper leaves the oversampled signal alone, so the stereo path is the
+// 128x oversampler, the output gain and the hiss: an oversampler built stage by stage from the
+// settings below gives the same samples, delayed by the same whole number of host samples.
+TEST(SorvaneProcessor, BelowTheThresholdOnlyTheOversamplerActs)
+{
+    struct Stage
+    {
+        float widthUp, attenuationUp, widthDown, attenuationDown;
+    };
+    const Stage stages[] = {{0.05f, -90.0f, 0.06f, -75.0f}, {0.1f, -80.0f, 0.12f, -65.0f},
+                            {0.1f, -70.0f, 0.12f, -55.0f},  {0.1f, -60.0f, 0.12f, -45.0f},
+                            {0.1f, -50.0f, 0.12f, -35.0f},  {0.1f, -40.0f, 0.12f, -25.0f},
+                            {0.1f, -30.0f, 0.12f, -15.0f}};
+
+    using Oversampler = juce::dsp::Oversampling<float>;
+    Oversampler reference(2);
+    reference.clearOversamplingStages();
+    reference.setUsingIntegerLatency(true);
+
+    for (const auto& stage : stages)
+        reference.addOversamplingStage(Oversampler::filterHalfBandPolyphaseIIR, stage.widthUp,
+                                       stage.attenuationUp, stage.widthDown, stage.attenuationDown);
+
+    reference.initProcessing(512);
+    ASSERT_EQ(reference.getOversamplingFactor(), 128u);
+
+    auto processor = makePrepared(2);
+    processor->outputGain.store(0.5f);
+
+    for (int block = 0; block < 6; ++block)
+    {
+        auto buffer = sineBlock(2, 512, block * 512, 0.3f);
+        auto expected = buffer;
+        juce::dsp::AudioBlock<float> expectedBlock(expected);
+        reference.processSamplesUp(expectedBlock);
+        reference.processSamplesDown(expectedBlock);
+        process(*processor, buffer);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_NEAR(buffer.getSample(ch, i), 0.5f * expected.getSample(ch, i), hissBound)
+                    << "block " << block << ", channel " << ch << ", sample " << i;
+    }
+}
+
 // A loud sine at full drive is held near the ceiling: M and S each at most about 0.154, so L and R
 // at most about 0.308 before the output gain.
 TEST(SorvaneProcessor, FullDriveHoldsALoudSineNearTheCeiling)

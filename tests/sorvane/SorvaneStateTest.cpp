@@ -133,8 +133,8 @@ TEST(SorvaneState, LoadingMalformedAndOutOfRangeBlocks)
         processor.inputGain.store(unchangedIn);
         processor.outputGain.store(unchangedOut);
         processor.setStateInformation(c.block.getData(), (int)c.block.getSize());
-        EXPECT_FLOAT_EQ(processor.inputGain.load(), c.expectedIn) << c.name;
-        EXPECT_FLOAT_EQ(processor.outputGain.load(), c.expectedOut) << c.name;
+        EXPECT_EQ(processor.inputGain.load(), c.expectedIn) << c.name;
+        EXPECT_EQ(processor.outputGain.load(), c.expectedOut) << c.name;
     }
 }
 
