@@ -83,6 +83,10 @@ TEST(KestrumLimiter, GainReductionOfCraftedLevels)
         {"side only", 0.5f, -0.5f, 12.0f, -6.0f, 5.9794f, 0.501187f, -0.501187f},
         {"left channel only", 0.5f, 0.0f, 12.0f, 0.0f, 5.9794f, 1.0f, 0.0f},
         {"both stages add up", 0.5f, 0.25f, 12.0f, 0.0f, 6.9886f, 1.0f, 0.502366f},
+        // Mid 1.2938 needs 2.2377 dB, side 1.0948 needs 0.7867 dB: stage 1 counts the larger.
+        // Both come out at the ceiling, so stage 2 needs 6.0206 dB for L = 2, R = 0.
+        {"stage one counts the larger of mid and side", 0.6f, 0.05f, 12.0f, 0.0f, 8.2583f, 1.0f,
+         0.0f},
         {"capped at 10 dB", 0.9f, 0.9f, 24.0f, 0.0f, 10.0f, 1.0f, 1.0f},
     };
 
