@@ -475,26 +475,58 @@ TEST(SorvaneEditorPaint, ScaleTextsAndChannelLettersAreWhiteOverTheBackground)
     EditorFixture f;
     const auto image = f.paint();
 
-    auto whitePixels = [&](juce::Rectangle<int> area)
+    // The white ink found around a text's rectangle: its bounds and how many pixels it has.
+    struct Ink
     {
-        int count = 0;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                count += image.getPixelAt(x, y).getBrightness() > 0.4f ? 1 : 0;
-        return count;
+        juce::Rectangle<int> bounds;
+        int pixels = 0;
+    };
+    auto inkAround = [&](juce::Rectangle<int> area)
+    {
+        Ink ink;
+        const auto search = area.expanded(4, 2);
+        for (int y = search.getY(); y < search.getBottom(); ++y)
+            for (int x = search.getX(); x < search.getRight(); ++x)
+                if (image.getPixelAt(x, y).getBrightness() > 0.5f)
+                {
+                    ink.bounds = ink.pixels++ == 0 ? juce::Rectangle<int>(x, y, 1, 1)
+                                                   : ink.bounds.getUnion({x, y, 1, 1});
+                }
+        return ink;
     };
 
-    for (const auto& area : {juce::Rectangle<int>(240, 405, 20, 12),
-                             {340, 405, 20, 12},
-                             {440, 390, 20, 12},
-                             {240, 460, 20, 12},
-                             {340, 460, 20, 12},
-                             {440, 445, 20, 12},
-                             {52, 381, 10, 8},
-                             {52, 391, 10, 8},
-                             {52, 436, 10, 8},
-                             {52, 446, 10, 8}})
-        EXPECT_GE(whitePixels(area), 4) << area.toString();
+    enum Placement
+    {
+        centred,
+        right,
+        left
+    };
+    struct Text
+    {
+        juce::Rectangle<int> area;
+        Placement placement;
+    };
+    const Text texts[] = {
+        {{240, 405, 20, 12}, centred}, {{340, 405, 20, 12}, centred}, {{440, 390, 20, 12}, right},
+        {{240, 460, 20, 12}, centred}, {{340, 460, 20, 12}, centred}, {{440, 445, 20, 12}, right},
+        {{52, 381, 10, 8}, left},      {{52, 391, 10, 8}, left},      {{52, 436, 10, 8}, left},
+        {{52, 446, 10, 8}, left},
+    };
+
+    for (const auto& text : texts)
+    {
+        SCOPED_TRACE(text.area.toString());
+        const auto ink = inkAround(text.area);
+        ASSERT_GE(ink.pixels, 4);
+        EXPECT_TRUE(text.area.contains(ink.bounds)) << ink.bounds.toString();
+
+        if (text.placement == centred)
+            EXPECT_NEAR(ink.bounds.toFloat().getCentreX(), text.area.toFloat().getCentreX(), 1.5f);
+        else if (text.placement == right)
+            EXPECT_GE(ink.bounds.getRight(), text.area.getRight() - 1);
+        else
+            EXPECT_LE(ink.bounds.getX(), text.area.getX() + 1);
+    }
 
     // Everywhere else the plate is opaque and the meters are hidden under it.
     for (const auto& p : {juce::Point<int>(10, 250), {250, 80}, {250, 420}, {480, 390}})
