@@ -190,6 +190,8 @@ void KestrumAudioProcessor::processPreparedBlock(juce::AudioBuffer<float>& buffe
             channels[c][i] = std::clamp(channels[c][i], -1.0f, 1.0f);
 
     const auto stageOne = std::max(reductionDb(smallestMidTarget), reductionDb(smallestSideTarget));
+    // Never NaN: a target only falls below 1 through a comparison that a NaN sample fails, so
+    // both reductions lie in [0, +inf]; an infinite need shows as the top of the range.
     const auto total = stageOne + reductionDb(smallestStereoTarget);
     gainReductionDb.store(std::clamp(total, 0.0f, 10.0f), std::memory_order_relaxed);
 }
