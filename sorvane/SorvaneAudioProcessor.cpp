@@ -2,6 +2,7 @@
 
 #include "sorvane/SorvaneAudioProcessorEditor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>

@@ -2,7 +2,9 @@
 
 #include <SorvaneBinaryData.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -65,9 +67,9 @@ struct SorvaneAudioProcessorEditor::ArialFromEmbeddedFonts final
     // The framework's default drawing, with "Arial" answered by the Liberation Sans faces compiled
     // into the plug-in (its metric twin), so the texts look the same whatever fonts the machine
     // has.
-    struct LookAndFeel final : juce::LookAndFeel_V4
+    struct EmbeddedArial final : juce::LookAndFeel_V4
     {
-        LookAndFeel() = default;
+        EmbeddedArial() = default;
 
         // Only asked when the framework's typeface cache misses, so a fresh face per call is cheap.
         juce::Typeface::Ptr getTypefaceForFont(const juce::Font& font) override
@@ -84,10 +86,10 @@ struct SorvaneAudioProcessorEditor::ArialFromEmbeddedFonts final
                 (size_t)SorvaneBinaryData::LiberationSansRegular_ttfSize);
         }
 
-        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LookAndFeel)
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EmbeddedArial)
     };
 
-    LookAndFeel lookAndFeel;
+    EmbeddedArial lookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ArialFromEmbeddedFonts)
 };
