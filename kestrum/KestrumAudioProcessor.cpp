@@ -19,9 +19,12 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     return layout;
 }
 
+// A host that sends a normalised value that is not a number gets it past the parameter's range
+// limits; such a gain counts as 0 dB instead of turning every block into NaN.
 float decibelsToGain(std::atomic<float>* decibels)
 {
-    return std::pow(10.0f, decibels->load(std::memory_order_relaxed) / 20.0f);
+    const auto db = decibels->load(std::memory_order_relaxed);
+    return std::isnan(db) ? 1.0f : std::pow(10.0f, db / 20.0f);
 }
 
 // One envelope of the limiter: instant attack down to the gain the sample needs, release back

@@ -233,6 +233,39 @@ TEST(KestrumLimiter, NonFiniteInputIsSilencedAndLeavesLaterBlocksClean)
     }
 }
 
+TEST(KestrumLimiter, GainThatIsNotANumberCountsAsZeroDecibels)
+{
+    // A host can hand the wrapper a normalised value that is not a number; the wrapper passes it
+    // on as below, and the framework's range limits let it through to the parameter.
+    KestrumAudioProcessor withNaN, atZero;
+    for (auto* p : {&withNaN, &atZero})
+    {
+        p->prepareToPlay(rate, blockSize);
+        Probe::seed(*p, 8, 9);
+    }
+    for (const auto* id : {"inputGain", "outputGain"})
+        withNaN.apvts.getParameter(id)->setValueNotifyingHost(
+            std::numeric_limits<float>::quiet_NaN());
+
+    juce::AudioBuffer<float> nanBuffer(2, blockSize);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < 3; ++b)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                nanBuffer.setSample(c, i,
+                                    0.9f * std::sin(0.03f * static_cast<float>(b * blockSize + i) +
+                                                    static_cast<float>(c)));
+        juce::AudioBuffer<float> zeroBuffer(nanBuffer);
+        withNaN.processBlock(nanBuffer, midi);
+        atZero.processBlock(zeroBuffer, midi);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_EQ(nanBuffer.getSample(c, i), zeroBuffer.getSample(c, i)) << c << " " << i;
+    }
+}
+
 TEST(KestrumLimiter, BlockBeforePreparePassesThroughUntouched)
 {
     KestrumAudioProcessor processor;
