@@ -2,7 +2,7 @@
 
 #include "ondrel/PluginEditor.h"
 
-#include <cstring>
+#include <cmath>
 #include <limits>
 
 namespace
@@ -56,23 +56,6 @@ void assignCoefficients(FilterChain& chain, const std::array<std::array<float, 6
                         std::index_sequence<Element...>)
 {
     ((*chain.get<(int)Element>().coefficients = coefficients[Element]), ...);
-}
-
-// True if any sample is a NaN or an infinity (all exponent bits set). Written on the bits so that
-// it compiles to a few vector operations per block.
-bool containsNonFinite(const float* samples, int numSamples)
-{
-    constexpr juce::uint32 exponentBits = 0x7f800000;
-    juce::uint32 found = 0;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        juce::uint32 bits;
-        std::memcpy(&bits, samples + i, sizeof(bits));
-        found |= (bits & exponentBits) == exponentBits ? 1u : 0u;
-    }
-
-    return found != 0;
 }
 
 // The dither draws juce::Random's numbers without a call per draw: the same 48-bit generator,
@@ -192,13 +175,13 @@ void OndrelAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
     {
         auto channelBlock = block.getSingleChannelBlock(channel);
         auto& chain = *filterChains[channel];
-        const auto poisoned = containsNonFinite(channelBlock.getChannelPointer(0), numSamples);
         chain.process(juce::dsp::ProcessContextReplacing<float>(channelBlock));
 
         // A NaN or an infinity would otherwise stay in the filters' state and silence or flood
-        // every later block; the chain starts again from silence instead. Finite input never
-        // takes this path.
-        if (poisoned)
+        // every later block; the chain starts again from silence instead. Once one reaches a
+        // filter, every later output of that block is one too, so the last sample tells (and it
+        // also tells when huge finite input has overflowed a filter).
+        if (numSamples > 0 && !std::isfinite(channelBlock.getSample(0, numSamples - 1)))
             chain.reset();
     }
 }
