@@ -262,6 +262,37 @@ TEST(OndrelEditor, DoubleClickAndAltClickResetToZero)
     EXPECT_EQ(open.label(1).getText(), "0.0 dB");
 }
 
+// The knob's 50 ms re-hiding timer runs from press to release, whatever the button, and leaving
+// the knob in between does not stop it.
+TEST(OndrelEditor, KnobTimerRunsOnlyWhileAButtonIsHeld)
+{
+    OpenEditor open;
+    auto& knob = dynamic_cast<DBSlider&>(open.knob(2));
+    const auto centre = knob.getLocalBounds().getCentre().toFloat();
+    const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+
+    for (const auto button :
+         {juce::ModifierKeys::leftButtonModifier, juce::ModifierKeys::rightButtonModifier,
+          juce::ModifierKeys::middleButtonModifier})
+    {
+        const juce::MouseEvent event(mouse, centre, button, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &knob,
+                                     &knob, juce::Time::getCurrentTime(), centre,
+                                     juce::Time::getCurrentTime(), 1, false);
+        EXPECT_FALSE(knob.isTimerRunning()) << button;
+
+        knob.mouseDown(event);
+        EXPECT_TRUE(knob.isTimerRunning()) << button;
+        EXPECT_EQ(knob.getTimerInterval(), 50) << button;
+
+        knob.mouseDrag(event);
+        knob.mouseExit(event);
+        EXPECT_TRUE(knob.isTimerRunning()) << button;
+
+        knob.mouseUp(event);
+        EXPECT_FALSE(knob.isTimerRunning()) << button;
+    }
+}
+
 // The background maps one to one onto the window.
 TEST(OndrelEditor, PaintDrawsTheBackgroundPixelForPixel)
 {
