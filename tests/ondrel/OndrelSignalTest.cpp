@@ -179,7 +179,8 @@ TEST(OndrelResponse, FlatAtZeroDecibelsApartFromDither)
 // Each channel's output must be, bit for bit, its own time-seeded dither followed by filters
 // with JUCE's makers' coefficients, through gain changes, odd block sizes and silence (where the
 // filters' state runs down to their snapping threshold), at common rates down to the lowest one
-// that holds every band; and the processor must not touch the heap to do it.
+// that holds every band, in stereo and in mono (whose lone generator runs on its own); and the
+// processor must not touch the heap to do it.
 TEST(OndrelSignalPath, MatchesJuceMakersBitForBitWithoutAllocating)
 {
     const Block blocks[] = {
@@ -190,10 +191,13 @@ TEST(OndrelSignalPath, MatchesJuceMakersBitForBitWithoutAllocating)
         {4096, {3.0f, 3.0f, 3.0f, 3.0f}, true}, {512, {3.0f, 3.0f, 3.0f, 3.0f}},
     };
 
-    for (const auto sampleRate : {48000.0, 44100.0, 22050.0})
+    const std::pair<int, double> layouts[] = {
+        {2, 48000.0}, {2, 44100.0}, {2, 22050.0}, {1, 48000.0}};
+
+    for (const auto& [numChannels, sampleRate] : layouts)
     {
         const auto before = juce::Time::currentTimeMillis();
-        PreparedOndrel ondrel(2, sampleRate);
+        PreparedOndrel ondrel(numChannels, sampleRate);
         const auto after = juce::Time::currentTimeMillis();
 
         juce::Random random(11);
@@ -210,7 +214,7 @@ TEST(OndrelSignalPath, MatchesJuceMakersBitForBitWithoutAllocating)
             for (int band = 0; band < 4; ++band)
                 gainsHeld.back()[(size_t)band] = ondrel.gain(bandIds[(size_t)band]);
 
-            inputs.push_back(noiseBlock(2, block.numSamples, random));
+            inputs.push_back(noiseBlock(numChannels, block.numSamples, random));
             if (block.silent)
                 inputs.back().clear();
             outputs.push_back(inputs.back());
@@ -223,7 +227,7 @@ TEST(OndrelSignalPath, MatchesJuceMakersBitForBitWithoutAllocating)
 
         EXPECT_EQ(processorAllocations, 0) << sampleRate << " Hz";
 
-        for (int channel = 0; channel < 2; ++channel)
+        for (int channel = 0; channel < numChannels; ++channel)
         {
             bool matched = false;
             long referenceAllocations = 0;
@@ -248,7 +252,8 @@ TEST(OndrelSignalPath, MatchesJuceMakersBitForBitWithoutAllocating)
                 }
             }
 
-            EXPECT_TRUE(matched) << sampleRate << " Hz, channel " << channel;
+            EXPECT_TRUE(matched) << numChannels << " channels at " << sampleRate << " Hz, channel "
+                                 << channel;
             EXPECT_GT(referenceAllocations, 0) << "the allocation counter sees nothing";
         }
     }
