@@ -12,6 +12,7 @@
 
 #include <dlfcn.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ const ModuleCase modules[] = {
     {"Kestrum", KESTRUM_VST3_PATH, 0x47396533, "Fx", true},
     {"Ondrel", ONDREL_VST3_PATH, 0x42743671, "Fx|EQ", true},
 };
+
+void PrintTo(const ModuleCase& module, std::ostream* out)
+{
+    *out << module.name;
+}
 
 std::string cidOf(uint32 l1, uint32 l2, uint32 pluginCode)
 {
