@@ -95,6 +95,48 @@ TEST_F(KestrumEditorTest, KnobsShowAndSetTheParameters)
     EXPECT_FLOAT_EQ(parameterDb(processor, "outputGain"), -3.25f);
 }
 
+TEST_F(KestrumEditorTest, TextTypedIntoAKnobsBoxIsReadByTheParameter)
+{
+    // Typing into a value box as the user does: open its editor, replace the text, confirm.
+    const auto type = [](juce::Slider& knob, const juce::String& text)
+    {
+        juce::Label* box = nullptr;
+        for (auto* child : knob.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*>(child))
+                box = label;
+        ASSERT_NE(box, nullptr);
+        box->showEditor();
+        ASSERT_NE(box->getCurrentTextEditor(), nullptr);
+        box->getCurrentTextEditor()->setText(text, false);
+        box->hideEditor(false);
+    };
+
+    const struct
+    {
+        const char* id;
+        const char* text;
+        float decibels;
+    } cases[] = {{"inputGain", "6.5", 6.5f},      {"inputGain", "30 dB", 24.0f},
+                 {"inputGain", "abc", 0.0f},      {"outputGain", "-7.25 dB", -7.25f},
+                 {"outputGain", "-inf", -24.0f},  {"inputGain", "nan", 0.0f},
+                 {"outputGain", "-NaN dB", 0.0f}, {"inputGain", "Infinity", 24.0f}};
+
+    auto& input = KestrumEditorProbe::input(editor);
+    auto& output = KestrumEditorProbe::output(editor);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.id) + " \"" + c.text + "\"");
+        setParameterDb(processor, "inputGain", 12.0f);
+        setParameterDb(processor, "outputGain", -12.0f);
+        auto& knob = juce::String(c.id) == "inputGain" ? input : output;
+
+        type(knob, c.text);
+
+        EXPECT_EQ(knob.getValue(), static_cast<double>(c.decibels));
+        EXPECT_FLOAT_EQ(parameterDb(processor, c.id), c.decibels);
+    }
+}
+
 TEST_F(KestrumEditorTest, OutputKnobShowsOneDecimalPlaceNearZero)
 {
     auto& output = KestrumEditorProbe::output(editor);
