@@ -324,6 +324,45 @@ TEST(OndrelSignalPath, EveryPreparationReseedsTheDither)
         << "the two channels share one noise sequence";
 }
 
+// A host may prepare the equaliser again at any time, at the same rate or another: it then
+// filters from a clean state with the gains as they stand, exactly like a freshly prepared one.
+TEST(OndrelSignalPath, PreparingAgainStartsAfreshWithTheCurrentGains)
+{
+    // Between 4 and 8 (4 itself excluded) the dither rounds away, so the two noise sequences do
+    // not matter.
+    juce::AudioBuffer<float> loud(2, 512);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < 512; ++i)
+            loud.setSample(channel, i,
+                           ((i + channel) % 3 == 0 ? -1.0f : 1.0f) * (4.5f + (i % 7) * 0.5f));
+    const std::array<float, 4> gainsDb{9.0f, -6.0f, 4.5f, -3.0f};
+
+    for (const auto secondRate : {48000.0, 44100.0})
+    {
+        PreparedOndrel ondrel(2, 48000.0), fresh(2, secondRate);
+        for (size_t band = 0; band < 4; ++band)
+        {
+            ondrel.setGain(bandIds[band], gainsDb[band]);
+            fresh.setGain(bandIds[band], gainsDb[band]);
+        }
+
+        auto first = loud;
+        ondrel.process(first);
+        ondrel.processor.setRateAndBufferSizeDetails(secondRate, 512);
+        ondrel.processor.prepareToPlay(secondRate, 512);
+
+        auto again = loud, expected = loud;
+        ondrel.process(again);
+        fresh.process(expected);
+
+        for (int channel = 0; channel < 2; ++channel)
+            EXPECT_EQ(std::memcmp(again.getReadPointer(channel), expected.getReadPointer(channel),
+                                  512 * sizeof(float)),
+                      0)
+                << secondRate << " Hz, channel " << channel;
+    }
+}
+
 // Channels that have a chain get filtered and dithered; channels beyond them pass bit for bit.
 TEST(OndrelSignalPath, ChannelsWithoutChainPassUntouched)
 {
