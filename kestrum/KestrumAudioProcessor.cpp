@@ -7,15 +7,30 @@
 
 namespace
 {
+// The framework reads typed text with getFloatValue, which turns "nan" into a value that the
+// range limits let through; a slider showing it re-posts its own change message for good. Such
+// text counts as text without a number. The texts the parameters show stay the framework's.
+juce::AudioParameterFloatAttributes readsNotANumberAsNoNumber()
+{
+    return juce::AudioParameterFloatAttributes().withValueFromStringFunction(
+        [](const juce::String& text)
+        {
+            const auto value = text.getFloatValue();
+            return std::isnan(value) ? 0.0f : value;
+        });
+}
+
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add(std::make_unique<juce::AudioParameterFloat>(
         juce::ParameterID{"inputGain", 0}, "Input Gain",
-        juce::NormalisableRange<float>(0.0f, 24.0f, 0.01f, 1.0f, false), 0.0f));
+        juce::NormalisableRange<float>(0.0f, 24.0f, 0.01f, 1.0f, false), 0.0f,
+        readsNotANumberAsNoNumber()));
     layout.add(std::make_unique<juce::AudioParameterFloat>(
         juce::ParameterID{"outputGain", 0}, "Output Gain",
-        juce::NormalisableRange<float>(-24.0f, 0.0f, 0.01f, 1.0f, false), 0.0f));
+        juce::NormalisableRange<float>(-24.0f, 0.0f, 0.01f, 1.0f, false), 0.0f,
+        readsNotANumberAsNoNumber()));
     return layout;
 }
 

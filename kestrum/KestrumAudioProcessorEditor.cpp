@@ -33,18 +33,6 @@ void setUpKnob(CursorHidingSlider& knob, CustomKnobLookAndFeel& lookAndFeel,
     knob.setColour(juce::Slider::textBoxBackgroundColourId, juce::Colour(0x00000000));
     knob.setColour(juce::Slider::textBoxOutlineColourId, juce::Colour(0x00000000));
 }
-
-// The parameter reads a typed "nan" as not-a-number, which its range limits let through; in the
-// knob it would keep re-posting its own change message for good. Such text counts as text
-// without a number instead, as the parameter reads it.
-void readNotANumberAsNoNumber(CursorHidingSlider& knob)
-{
-    knob.valueFromTextFunction = [parse = knob.valueFromTextFunction](const juce::String& text)
-    {
-        const auto value = parse(text);
-        return std::isnan(value) ? parse({}) : value;
-    };
-}
 } // namespace
 
 KestrumAudioProcessorEditor::KestrumAudioProcessorEditor(KestrumAudioProcessor& p)
@@ -64,8 +52,6 @@ KestrumAudioProcessorEditor::KestrumAudioProcessorEditor(KestrumAudioProcessor& 
         std::make_unique<SliderAttachment>(processorRef.apvts, "inputGain", inputSlider);
     outputAttachment =
         std::make_unique<SliderAttachment>(processorRef.apvts, "outputGain", outputSlider);
-    readNotANumberAsNoNumber(inputSlider);
-    readNotANumberAsNoNumber(outputSlider);
 
     addAndMakeVisible(gainReductionMeter);
 

@@ -97,6 +97,9 @@ TEST(KestrumHost, HostSeesTwoGainParametersWithTheirTexts)
     }
     EXPECT_NEAR(parameters[0]->getValueForText("6.5"), 6.5f / 24.0f, 1e-6f);
     EXPECT_NEAR(parameters[1]->getValueForText("-6"), 18.0f / 24.0f, 1e-6f);
+    // Text that reads as not-a-number is text without a number: 0 dB.
+    EXPECT_EQ(parameters[0]->getValueForText("nan"), 0.0f);
+    EXPECT_EQ(parameters[1]->getValueForText("-NaN"), 1.0f);
 }
 
 TEST(KestrumHost, HostCanSetMonoOrStereoOnly)
