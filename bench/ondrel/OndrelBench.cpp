@@ -3,7 +3,8 @@
 //
 // plainStereoBlock runs the same equaliser the plain way, for comparison on the same machine at
 // the same moment: new coefficient objects from JUCE's makers in every block, copied into the
-// chains, and a juce::Random call per dither draw.
+// chains, and a juce::Random call per dither draw. filtersOnlyBlock runs nothing but the two
+// chains' JUCE filters, the floor under both.
 #include "ondrel/OndrelAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -105,10 +106,47 @@ void plainStereoBlock(benchmark::State& state)
     }
     reportRealTime(state, blockSize);
 }
+
+void filtersOnlyBlock(benchmark::State& state)
+{
+    const auto blockSize = static_cast<int>(state.range(0));
+    std::array<FilterChain, 2> chains;
+    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    const auto g = [](size_t band) { return juce::Decibels::decibelsToGain(gains[band].second); };
+
+    for (auto& chain : chains)
+    {
+        *chain.get<0>().coefficients = *Coefficients::makeLowShelf(sampleRate, 100.0f, 0.3f, g(0));
+        *chain.get<1>().coefficients =
+            *Coefficients::makePeakFilter(sampleRate, 500.0f, 0.3f, g(1));
+        *chain.get<2>().coefficients =
+            *Coefficients::makePeakFilter(sampleRate, 3500.0f, 0.3f, g(2));
+        *chain.get<3>().coefficients =
+            *Coefficients::makeHighShelf(sampleRate, 9000.0f, 0.3f, g(3));
+        chain.reset();
+    }
+
+    const auto input = noise(blockSize);
+    juce::AudioBuffer<float> buffer(2, blockSize);
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf(input, true);
+        juce::dsp::AudioBlock<float> block(buffer);
+        for (size_t channel = 0; channel < 2; ++channel)
+        {
+            auto channelBlock = block.getSingleChannelBlock(channel);
+            chains[channel].process(juce::dsp::ProcessContextReplacing<float>(channelBlock));
+        }
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+    reportRealTime(state, blockSize);
+}
 } // namespace
 
 BENCHMARK(stereoProcessBlock)->Arg(64)->Arg(512);
 BENCHMARK(plainStereoBlock)->Arg(64)->Arg(512);
+BENCHMARK(filtersOnlyBlock)->Arg(64)->Arg(512);
 
 int main(int argc, char** argv)
 {
