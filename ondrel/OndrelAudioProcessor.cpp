@@ -98,6 +98,13 @@ void addDither(const std::array<float*, N>& channels,
     for (size_t k = 0; k < N; ++k)
         generators[k]->setSeed(static_cast<juce::int64>(seeds[k]));
 }
+
+void silenceNonFinite(float* samples, int numSamples)
+{
+    for (int i = 0; i < numSamples; ++i)
+        if (!std::isfinite(samples[i]))
+            samples[i] = 0.0f;
+}
 } // namespace
 
 OndrelAudioProcessor::OndrelAudioProcessor()
@@ -178,11 +185,15 @@ void OndrelAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
         chain.process(juce::dsp::ProcessContextReplacing<float>(channelBlock));
 
         // A NaN or an infinity would otherwise stay in the filters' state and silence or flood
-        // every later block; the chain starts again from silence instead. Once one reaches a
-        // filter, every later output of that block is one too, so the last sample tells (and it
-        // also tells when huge finite input has overflowed a filter).
+        // every later block, and would poison whatever follows on the host's bus. Once one
+        // reaches a filter, every later output of that block is one too, so the last sample
+        // tells (it also tells when huge finite input has overflowed a filter): the faulty
+        // stretch leaves as silence and the chain starts again from silence.
         if (numSamples > 0 && !std::isfinite(channelBlock.getSample(0, numSamples - 1)))
+        {
+            silenceNonFinite(buffer.getWritePointer((int)channel), numSamples);
             chain.reset();
+        }
     }
 }
 

@@ -470,6 +470,12 @@ TEST(OndrelSignalPath, RecoversFromNonFiniteInput)
             bad.setSample(0, position, value);
             poisoned.process(bad);
 
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    ASSERT_TRUE(std::isfinite(bad.getSample(ch, i)))
+                        << value << " at " << position << " left channel " << ch << " sample " << i
+                        << " non-finite";
+
             for (int block = 0; block < 4; ++block)
             {
                 auto buffer = noiseBlock(2, 512, random);
