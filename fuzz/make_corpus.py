@@ -82,6 +82,7 @@ TEXTS = {
     "nested": f'{DECLARATION}<PARAMS><PARAM id="inputGain" value="1"><PARAM id="outputGain" '
               f'value="-1"/></PARAM></PARAMS>',
     "not-xml": "inputGain=3 outputGain=2",
+    "processing-instruction-in-element": "<a><b=<?x?> t<c",
     "cut-off": kestrum()[:-12],
 }
 
