@@ -74,6 +74,33 @@ float reductionDb(float smallestTarget)
 {
     return smallestTarget < 1.0f ? -20.0f * std::log10(smallestTarget) : 0.0f;
 }
+
+// JUCE's XML reader runs past the end of text that is not valid UTF-8, and never returns from a
+// processing instruction inside an element. A state block this plug-in wrote holds neither, so
+// a block with either is refused before it reaches the reader, like any unreadable block.
+bool isSafeForXmlReader(const void* data, int sizeInBytes)
+{
+    if (sizeInBytes <= 8)
+        return true;
+
+    const auto* bytes = static_cast<const char*>(data);
+    const auto length = (int)juce::ByteOrder::littleEndianInt(bytes + 4);
+
+    if (length <= 0)
+        return true;
+
+    const auto* text = bytes + 8;
+    const auto textBytes = juce::jmin(length, sizeInBytes - 8);
+
+    if (!juce::CharPointer_UTF8::isValidString(text, textBytes))
+        return false;
+
+    for (int i = 2; i < textBytes; ++i)
+        if (text[i - 1] == '<' && text[i] == '?')
+            return false;
+
+    return true;
+}
 } // namespace
 
 KestrumAudioProcessor::KestrumAudioProcessor()
@@ -283,6 +310,9 @@ void KestrumAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void KestrumAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
+    if (!isSafeForXmlReader(data, sizeInBytes))
+        return;
+
     const auto xml = getXmlFromBinary(data, sizeInBytes);
     if (xml == nullptr || !xml->hasTagName(apvts.state.getType().toString()))
         return;

@@ -105,6 +105,33 @@ void silenceNonFinite(float* samples, int numSamples)
         if (!std::isfinite(samples[i]))
             samples[i] = 0.0f;
 }
+
+// JUCE's XML reader runs past the end of text that is not valid UTF-8, and never returns from a
+// processing instruction inside an element. A state block this plug-in wrote holds neither, so
+// a block with either is refused before it reaches the reader, like any unreadable block.
+bool isSafeForXmlReader(const void* data, int sizeInBytes)
+{
+    if (sizeInBytes <= 8)
+        return true;
+
+    const auto* bytes = static_cast<const char*>(data);
+    const auto length = (int)juce::ByteOrder::littleEndianInt(bytes + 4);
+
+    if (length <= 0)
+        return true;
+
+    const auto* text = bytes + 8;
+    const auto textBytes = juce::jmin(length, sizeInBytes - 8);
+
+    if (!juce::CharPointer_UTF8::isValidString(text, textBytes))
+        return false;
+
+    for (int i = 2; i < textBytes; ++i)
+        if (text[i - 1] == '<' && text[i] == '?')
+            return false;
+
+    return true;
+}
 } // namespace
 
 OndrelAudioProcessor::OndrelAudioProcessor()
@@ -287,6 +314,9 @@ void OndrelAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void OndrelAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
+    if (!isSafeForXmlReader(data, sizeInBytes))
+        return;
+
     const auto xml = getXmlFromBinary(data, sizeInBytes);
 
     if (xml == nullptr)
@@ -295,13 +325,23 @@ void OndrelAudioProcessor::setStateInformation(const void* data, int sizeInBytes
     auto state = juce::ValueTree::fromXml(*xml);
 
     // JUCE 7's store resets a parameter that the new tree does not name to its default; naming it
-    // here with its current value keeps it as it is.
+    // here with its current value keeps it as it is. Its range limits also let a value that is
+    // not a number through to the filters; such a value counts as none, which means 0 dB.
     for (const auto& band : bands)
     {
         const auto* id = band.parameterId;
-        const auto named = std::any_of(state.begin(), state.end(),
-                                       [id](const auto& child)
-                                       { return child.getProperty("id").toString() == id; });
+        auto named = false;
+
+        for (auto child : state)
+        {
+            if (child.getProperty("id").toString() != id)
+                continue;
+
+            named = true;
+
+            if (child.hasProperty("value") && std::isnan((float)child.getProperty("value")))
+                child.setProperty("value", 0.0f, nullptr);
+        }
 
         if (!named)
             state.appendChild(

@@ -122,6 +122,33 @@ void updatePeak(float& peakState, std::atomic<float>& level, float blockPeak, fl
     peakState = blockPeak > peakState ? blockPeak : peakState * decay;
     level.store(peakState, std::memory_order_relaxed);
 }
+
+// JUCE's XML reader runs past the end of text that is not valid UTF-8, and never returns from a
+// processing instruction inside an element. A state block this plug-in wrote holds neither, so
+// a block with either is refused before it reaches the reader, like any unreadable block.
+bool isSafeForXmlReader(const void* data, int sizeInBytes)
+{
+    if (sizeInBytes <= 8)
+        return true;
+
+    const auto* bytes = static_cast<const char*>(data);
+    const auto length = (int)juce::ByteOrder::littleEndianInt(bytes + 4);
+
+    if (length <= 0)
+        return true;
+
+    const auto* text = bytes + 8;
+    const auto textBytes = juce::jmin(length, sizeInBytes - 8);
+
+    if (!juce::CharPointer_UTF8::isValidString(text, textBytes))
+        return false;
+
+    for (int i = 2; i < textBytes; ++i)
+        if (text[i - 1] == '<' && text[i] == '?')
+            return false;
+
+    return true;
+}
 } // namespace
 
 SorvaneAudioProcessor::SorvaneAudioProcessor()
@@ -313,6 +340,9 @@ float readGain(const juce::XmlElement& xml, const char* name, float lowest, floa
 
 void SorvaneAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
+    if (!isSafeForXmlReader(data, sizeInBytes))
+        return;
+
     const auto xml = getXmlFromBinary(data, sizeInBytes);
 
     if (xml == nullptr || !xml->getTagName().equalsIgnoreCase("SorvaneParameters"))

@@ -83,6 +83,9 @@ TEST(KestrumState, UnreadableOrForeignBlocksChangeNothing)
     auto wrongMagic = binaryXml(good);
     wrongMagic[0] = 'X';
     auto cutOff = binaryXml(good.substring(0, good.length() - 12));
+    auto notUtf8 = binaryXml(good, static_cast<int>(good.getNumBytesAsUTF8()) + 1);
+    static_cast<char*>(notUtf8.getData())[notUtf8.getSize() - 1] = '\xff';
+    notUtf8.append("", 1);
 
     struct Case
     {
@@ -98,6 +101,9 @@ TEST(KestrumState, UnreadableOrForeignBlocksChangeNothing)
         {"top bit of the length set", binaryXml(good, static_cast<int>(0x80000040u))},
         {"cut-off text", cutOff},
         {"not XML", binaryXml("inputGain=3")},
+        {"text that is not UTF-8", notUtf8},
+        {"a processing instruction inside an element",
+         binaryXml("<PARAMS><PARAM id=\"inputGain\" value=\"3.0\"/><b=<?x?> t<c")},
         {"equaliser state", binaryXml("<PARAMETERS><PARAM id=\"inputGain\" value=\"3.0\"/>"
                                       "</PARAMETERS>")},
         {"saturation state",

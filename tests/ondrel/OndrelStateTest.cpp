@@ -131,6 +131,14 @@ TEST(OndrelState, LoadingAppliesWhatTheDocumentNames)
         {"length zero",
          rawBlock("VC2!", 0, R"(<PARAMETERS><PARAM id="bell500Gain" value="1"/></PARAMETERS>)"), s},
         {"not XML", rawBlock("VC2!", 11, "not an XML"), s},
+        {"a value that is not a number: the default",
+         stateBlock(R"(<PARAMETERS><PARAM id="lowShelfGain" value="nan"/></PARAMETERS>)"),
+         {0.0f, s[1], s[2], s[3]}},
+        {"text that is not UTF-8",
+         rawBlock("VC2!", 48, "<PARAMETERS><PARAM id=\"bell500Gain\" value=\"1\"/>\xff"), s},
+        {"a processing instruction inside an element",
+         rawBlock("VC2!", 59, "<PARAMETERS><PARAM id=\"bell500Gain\" value=\"1\"/><b=<?x?> t<c"),
+         s},
     };
 
     for (const auto& c : cases)

@@ -86,6 +86,15 @@ TEST(SorvaneState, LoadingMalformedAndOutOfRangeBlocks)
         return block;
     };
 
+    // The text with one more byte, one that no UTF-8 text holds.
+    auto notUtf8 = [](const juce::String& text)
+    {
+        auto block = blockWithLength(text, (juce::uint32)text.getNumBytesAsUTF8() + 1);
+        static_cast<char*>(block.getData())[block.getSize() - 1] = '\xff';
+        block.append("", 1);
+        return block;
+    };
+
     struct LoadCase
     {
         const char* name;
@@ -104,6 +113,10 @@ TEST(SorvaneState, LoadingMalformedAndOutOfRangeBlocks)
         {"length past the end", blockWithLength(valid, 100000), 3.5f, 1.5f},
         {"length cuts the text", blockWithLength(valid, 50), unchangedIn, unchangedOut},
         {"not XML", blockFor("inputGain=3.5"), unchangedIn, unchangedOut},
+        {"text that is not UTF-8", notUtf8(valid), unchangedIn, unchangedOut},
+        {"a processing instruction inside the element",
+         blockFor(juce::String(declaration) + " <SorvaneParameters inputGain=\"3.5\"><b=<?x?> t<c"),
+         unchangedIn, unchangedOut},
         {"other root", blockFor(stateText("inputGain=\"3.5\"", "KestrumParameters")), unchangedIn,
          unchangedOut},
         {"lower-case root", blockFor(stateText("inputGain=\"3.5\"", "sorvaneparameters")), 3.5f,
