@@ -102,6 +102,8 @@ TEST(KestrumState, UnreadableOrForeignBlocksChangeNothing)
         {"cut-off text", cutOff},
         {"not XML", binaryXml("inputGain=3")},
         {"text that is not UTF-8", notUtf8},
+        {"an attribute named twice",
+         binaryXml("<PARAMS><PARAM id=\"inputGain\" value=\"30\" value=\"2\"/></PARAMS>")},
         {"a processing instruction inside an element",
          binaryXml("<PARAMS><PARAM id=\"inputGain\" value=\"3.0\"/><b=<?x?> t<c")},
         {"equaliser state", binaryXml("<PARAMETERS><PARAM id=\"inputGain\" value=\"3.0\"/>"
