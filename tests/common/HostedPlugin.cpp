@@ -2,12 +2,12 @@
 
 namespace quorbell::test
 {
-HostedPlugin loadVst3 (const juce::String& bundlePath, double sampleRate, int blockSize)
+HostedPlugin loadVst3(const juce::String& bundlePath, double sampleRate, int blockSize)
 {
     HostedPlugin result;
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, bundlePath);
+    format.findAllTypesForFile(found, bundlePath);
 
     if (found.isEmpty())
     {
@@ -16,8 +16,8 @@ HostedPlugin loadVst3 (const juce::String& bundlePath, double sampleRate, int bl
     }
 
     result.description = *found.getFirst();
-    result.instance = format.createInstanceFromDescription (result.description, sampleRate,
-                                                            blockSize, result.error);
+    result.instance = format.createInstanceFromDescription(result.description, sampleRate,
+                                                           blockSize, result.error);
     return result;
 }
 } // namespace quorbell::test

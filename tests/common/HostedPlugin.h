@@ -17,6 +17,6 @@ struct HostedPlugin
 
 // Scans the bundle at `bundlePath` and creates an instance of its (only) audio effect at the
 // given rate and block size. On failure `instance` is null and `error` says why.
-HostedPlugin loadVst3 (const juce::String& bundlePath, double sampleRate = 44100.0,
-                       int blockSize = 512);
+HostedPlugin loadVst3(const juce::String& bundlePath, double sampleRate = 44100.0,
+                      int blockSize = 512);
 } // namespace quorbell::test

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-int main (int argc, char** argv)
+int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest (&argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
     quorbell::test::primeXServer();
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
