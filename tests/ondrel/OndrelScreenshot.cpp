@@ -3,6 +3,7 @@
 // it under Xvfb at 100 % scale, e.g.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ondrel_screenshot docs/ondrel.png
 
+#include "common/EditorScreenshot.h"
 #include "common/XServerPrimer.h"
 #include "ondrel/OndrelAudioProcessor.h"
 
@@ -35,22 +36,5 @@ int main(int argc, char** argv)
         parameter.setValueNotifyingHost(parameter.convertTo0to1(decibels));
     }
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
-    editor->setTopLeftPosition(0, 0);
-    editor->addToDesktop(0);
-    editor->setVisible(true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(800);
-
-    const auto area = editor->getScreenBounds();
-    juce::ChildProcess capture;
-    const bool ok = capture.start(juce::StringArray{
-                        "import", "-window", "root", "-crop",
-                        juce::String(area.getWidth()) + "x" + juce::String(area.getHeight()) + "+" +
-                            juce::String(area.getX()) + "+" + juce::String(area.getY()),
-                        "+repage", output.getFullPathName()}) &&
-                    capture.waitForProcessToFinish(20000) && capture.getExitCode() == 0;
-
-    editor->removeFromDesktop();
-    editor.reset();
-    return ok ? 0 : 1;
+    return quorbell::test::captureEditor(processor, output) ? 0 : 1;
 }
