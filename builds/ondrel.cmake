@@ -11,6 +11,7 @@ quorbell_add_plugin(Ondrel
     VST3_CATEGORIES Fx EQ
     SOURCES
         ondrel/OndrelAudioProcessor.cpp
+        ondrel/FilterChain.cpp
         ondrel/PluginEditor.cpp
         ondrel/DBSlider.cpp)
 

@@ -2,13 +2,15 @@
 
 #include "ondrel/PluginEditor.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
 namespace
 {
-using Coefficients = juce::dsp::IIR::ArrayCoefficients<float>;
+using CoefficientMakers = juce::dsp::IIR::ArrayCoefficients<float>;
 
 enum class Shape
 {
@@ -31,32 +33,26 @@ constexpr std::array<Band, 4> bands{{{"lowShelfGain", "LOW", 100.0f, Shape::lowS
                                      {"bell3500Gain", "High-Mid", 3500.0f, Shape::peak},
                                      {"highShelfGain", "HIGH", 9000.0f, Shape::highShelf}}};
 constexpr float bandQ = 0.3f;
-constexpr std::array<float, 6> passThrough{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
 
-// Unnormalised biquad (b0, b1, b2, a0, a1, a2) of one band, exactly as JUCE's coefficient makers
-// compute it; assigning it into an existing coefficient object normalises it the same way the
-// makers' objects are normalised, but reuses that object's storage.
-std::array<float, 6> makeBand(const Band& band, double sampleRate, float gainFactor)
+// One band's coefficients exactly as JUCE's coefficient makers compute them and its coefficient
+// objects then hold them: the maker's unnormalised (b0, b1, b2, a0, a1, a2) divided by a0.
+FilterChain::Coefficients makeBand(const Band& band, double sampleRate, float gainFactor)
 {
     // At or above half the rate the makers put the poles outside the unit circle and the output
     // runs away to infinity within a block (the 9 kHz shelf below 18 kHz): such a band stays flat.
     if (band.frequency >= sampleRate / 2.0)
-        return passThrough;
+        return {};
 
-    if (band.shape == Shape::lowShelf)
-        return Coefficients::makeLowShelf(sampleRate, band.frequency, bandQ, gainFactor);
+    const auto values =
+        band.shape == Shape::lowShelf
+            ? CoefficientMakers::makeLowShelf(sampleRate, band.frequency, bandQ, gainFactor)
+        : band.shape == Shape::highShelf
+            ? CoefficientMakers::makeHighShelf(sampleRate, band.frequency, bandQ, gainFactor)
+            : CoefficientMakers::makePeakFilter(sampleRate, band.frequency, bandQ, gainFactor);
 
-    if (band.shape == Shape::highShelf)
-        return Coefficients::makeHighShelf(sampleRate, band.frequency, bandQ, gainFactor);
-
-    return Coefficients::makePeakFilter(sampleRate, band.frequency, bandQ, gainFactor);
-}
-
-template <size_t... Element>
-void assignCoefficients(FilterChain& chain, const std::array<std::array<float, 6>, 4>& coefficients,
-                        std::index_sequence<Element...>)
-{
-    ((*chain.get<(int)Element>().coefficients = coefficients[Element]), ...);
+    const auto a0Inverse = values[3] != 0.0f ? 1.0f / values[3] : 0.0f;
+    return {values[0] * a0Inverse, values[1] * a0Inverse, values[2] * a0Inverse,
+            values[4] * a0Inverse, values[5] * a0Inverse};
 }
 
 // The dither draws juce::Random's numbers without a call per draw: the same 48-bit generator,
@@ -233,15 +229,9 @@ void OndrelAudioProcessor::prepareToPlay(double, int)
     filterChains.clear();
     filterChains.resize((size_t)numChannels);
 
-    // Each filter gets second-order coefficients now, so that its state and its coefficient
-    // storage have their final size before the first block and the audio thread never allocates.
-    const auto passThroughBands =
-        std::array<std::array<float, 6>, 4>{passThrough, passThrough, passThrough, passThrough};
-
     for (auto& chain : filterChains)
     {
         chain = std::make_unique<FilterChain>();
-        assignCoefficients(*chain, passThroughBands, std::make_index_sequence<numBands>());
         chain->reset();
     }
 
@@ -264,31 +254,33 @@ void OndrelAudioProcessor::releaseResources() {}
 void OndrelAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
-    const auto numChannels = (size_t)buffer.getNumChannels();
+    const auto numFiltered = std::min((size_t)buffer.getNumChannels(), filterChains.size());
+    const auto numSamples = buffer.getNumSamples();
+    const auto channel = [&buffer](size_t index) { return buffer.getWritePointer((int)index); };
 
     addDitherNoise(buffer);
     updateCoefficients(getSampleRate());
 
-    juce::dsp::AudioBlock<float> block(buffer);
-    const auto numSamples = buffer.getNumSamples();
+    size_t ch = 0;
 
-    for (size_t channel = 0; channel < std::min(numChannels, filterChains.size()); ++channel)
-    {
-        auto channelBlock = block.getSingleChannelBlock(channel);
-        auto& chain = *filterChains[channel];
-        chain.process(juce::dsp::ProcessContextReplacing<float>(channelBlock));
+    for (; ch + 1 < numFiltered; ch += 2)
+        FilterChain::processPair(*filterChains[ch], *filterChains[ch + 1], channel(ch),
+                                 channel(ch + 1), numSamples);
 
-        // A NaN or an infinity would otherwise stay in the filters' state and silence or flood
-        // every later block, and would poison whatever follows on the host's bus. Once one
-        // reaches a filter, every later output of that block is one too, so the last sample
-        // tells (it also tells when huge finite input has overflowed a filter): the faulty
-        // stretch leaves as silence and the chain starts again from silence.
-        if (numSamples > 0 && !std::isfinite(channelBlock.getSample(0, numSamples - 1)))
+    if (ch < numFiltered)
+        filterChains[ch]->process(channel(ch), numSamples);
+
+    // A NaN or an infinity would otherwise stay in the filters' state and silence or flood
+    // every later block, and would poison whatever follows on the host's bus. Once one reaches a
+    // filter, every later output of that block is one too, so the last sample tells (it also
+    // tells when huge finite input has overflowed a filter): the faulty stretch leaves as
+    // silence and the chain starts again from silence.
+    for (ch = 0; ch < numFiltered && numSamples > 0; ++ch)
+        if (!std::isfinite(channel(ch)[numSamples - 1]))
         {
-            silenceNonFinite(buffer.getWritePointer((int)channel), numSamples);
-            chain.reset();
+            silenceNonFinite(channel(ch), numSamples);
+            filterChains[ch]->reset();
         }
-    }
 }
 
 void OndrelAudioProcessor::updateCoefficients(double sampleRate)
@@ -305,14 +297,14 @@ void OndrelAudioProcessor::updateCoefficients(double sampleRate)
     if (!changed)
         return;
 
-    std::array<std::array<float, 6>, numBands> coefficients{};
+    FilterChain::SectionCoefficients coefficients{};
 
     for (size_t band = 0; band < (size_t)numBands; ++band)
         coefficients[band] =
             makeBand(bands[band], sampleRate, juce::Decibels::decibelsToGain(gains[band]));
 
     for (auto& chain : filterChains)
-        assignCoefficients(*chain, coefficients, std::make_index_sequence<numBands>());
+        chain->setCoefficients(coefficients);
 
     coefficientGainsDb = gains;
     coefficientSampleRate = sampleRate;

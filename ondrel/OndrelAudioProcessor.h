@@ -1,16 +1,12 @@
 #pragma once
 
+#include "ondrel/FilterChain.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <memory>
 #include <vector>
-
-// One channel's equaliser: low shelf 100 Hz, peaks at 500 Hz and 3500 Hz, high shelf 9000 Hz.
-using FilterChain =
-    juce::dsp::ProcessorChain<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Filter<float>,
-                              juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Filter<float>>;
 
 class OndrelAudioProcessor final : public juce::AudioProcessor
 {

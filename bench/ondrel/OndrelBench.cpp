@@ -2,16 +2,20 @@
 // than real time the processor runs: seconds of audio processed per second of processing.
 //
 // plainStereoBlock runs the same equaliser the plain way, for comparison on the same machine at
-// the same moment: new coefficient objects from JUCE's makers in every block, copied into the
-// chains, and a juce::Random call per dither draw. filtersOnlyBlock runs nothing but the two
-// chains' JUCE filters, the floor under both.
+// the same moment: new coefficient objects from JUCE's makers in every block, copied into chains
+// of JUCE's own filters, which run one channel at a time, and a juce::Random call per dither
+// draw. filtersOnlyBlock runs nothing but those two chains of JUCE filters.
 #include "ondrel/OndrelAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
+#include <juce_dsp/juce_dsp.h>
 
 namespace
 {
 constexpr double sampleRate = 48000.0;
+using JuceFilterChain =
+    juce::dsp::ProcessorChain<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Filter<float>,
+                              juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Filter<float>>;
 const std::array<std::pair<const char*, float>, 4> gains{{{"lowShelfGain", 4.5f},
                                                           {"bell500Gain", -3.0f},
                                                           {"bell3500Gain", 2.0f},
@@ -64,7 +68,7 @@ void stereoProcessBlock(benchmark::State& state)
 void plainStereoBlock(benchmark::State& state)
 {
     const auto blockSize = static_cast<int>(state.range(0));
-    std::array<FilterChain, 2> chains;
+    std::array<JuceFilterChain, 2> chains;
     std::array<juce::Random, 2> dither{juce::Random(1), juce::Random(1001)};
     const auto input = noise(blockSize);
     juce::AudioBuffer<float> buffer(2, blockSize);
@@ -110,7 +114,7 @@ void plainStereoBlock(benchmark::State& state)
 void filtersOnlyBlock(benchmark::State& state)
 {
     const auto blockSize = static_cast<int>(state.range(0));
-    std::array<FilterChain, 2> chains;
+    std::array<JuceFilterChain, 2> chains;
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
     const auto g = [](size_t band) { return juce::Decibels::decibelsToGain(gains[band].second); };
 

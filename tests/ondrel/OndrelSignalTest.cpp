@@ -4,6 +4,7 @@
 #include "OndrelTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
 #include <complex>
@@ -60,7 +61,7 @@ double measuredGainDb(PreparedOndrel& ondrel, double frequency)
 
 // The equaliser of one channel computed the plain way: the dither from a juce::Random with the
 // channel's seed, then four coefficient objects made by JUCE's makers in every block and copied
-// into the chain.
+// into a chain of JUCE's own filters.
 struct ReferenceChannel
 {
     ReferenceChannel(juce::int64 seed, double rateToUse) : dither(seed), sampleRate(rateToUse)
@@ -93,7 +94,9 @@ struct ReferenceChannel
         chain.process(juce::dsp::ProcessContextReplacing<float>(block));
     }
 
-    FilterChain chain;
+    juce::dsp::ProcessorChain<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Filter<float>,
+                              juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Filter<float>>
+        chain;
     juce::Random dither;
     double sampleRate;
 };
