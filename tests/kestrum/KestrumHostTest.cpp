@@ -1,5 +1,6 @@
 // Loads the built Kestrum bundle the way a VST 3 host does and checks what the host sees.
 #include "common/HostedPlugin.h"
+#include "common/LayoutRule.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
 
@@ -106,28 +107,9 @@ TEST(KestrumHost, HostCanSetMonoOrStereoOnly)
 {
     auto hosted = quorbell::test::loadVst3(KESTRUM_VST3_PATH);
     ASSERT_NE(hosted.instance, nullptr) << hosted.error;
-    auto& instance = *hosted.instance;
-
-    using Set = juce::AudioChannelSet;
-    struct Case
-    {
-        Set input, output;
-        bool supported;
-    };
-    const Case cases[]{
-        {Set::mono(), Set::mono(), true},
-        {Set::stereo(), Set::stereo(), true},
-        {Set::mono(), Set::stereo(), false},
-        {Set::stereo(), Set::mono(), false},
-    };
-    for (const auto& c : cases)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add(c.input);
-        layout.outputBuses.add(c.output);
-        EXPECT_EQ(instance.checkBusesLayoutSupported(layout), c.supported)
-            << c.input.getDescription() << " -> " << c.output.getDescription();
-    }
+    quorbell::test::expectMonoOrStereoWithEqualInputAndOutput(
+        [&](const auto& layout) { return hosted.instance->checkBusesLayoutSupported(layout); },
+        quorbell::test::Offered::throughAVst3Host);
 }
 
 float processSine(juce::AudioPluginInstance& instance, float level, int blocks)

@@ -1,4 +1,5 @@
 #include "KestrumProbes.h"
+#include "common/LayoutRule.h"
 
 #include <gtest/gtest.h>
 
@@ -66,30 +67,9 @@ TEST(KestrumShell, TwoGainParametersInHostOrder)
 
 TEST(KestrumShell, AcceptsMonoAndStereoWithMatchingInput)
 {
-    using Set = juce::AudioChannelSet;
-    struct Case
-    {
-        Set input, output;
-        bool supported;
-    };
-    const Case cases[]{
-        {Set::mono(), Set::mono(), true},
-        {Set::stereo(), Set::stereo(), true},
-        {Set::mono(), Set::stereo(), false},
-        {Set::stereo(), Set::mono(), false},
-        {Set::disabled(), Set::stereo(), false},
-        {Set::create5point1(), Set::create5point1(), false},
-    };
-
     KestrumAudioProcessor processor;
-    for (const auto& c : cases)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add(c.input);
-        layout.outputBuses.add(c.output);
-        EXPECT_EQ(processor.isBusesLayoutSupported(layout), c.supported)
-            << c.input.getDescription() << " -> " << c.output.getDescription();
-    }
+    quorbell::test::expectMonoOrStereoWithEqualInputAndOutput(
+        [&](const auto& layout) { return processor.isBusesLayoutSupported(layout); });
 }
 
 TEST(KestrumShell, DitherEnginesAreSeededApart)

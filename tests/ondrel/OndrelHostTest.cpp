@@ -1,6 +1,7 @@
 // Loads the built Ondrel bundle through a VST 3 host and checks what the host sees: identity,
 // parameters and their texts, layouts, audio and the saved state.
 #include "common/HostedPlugin.h"
+#include "common/LayoutRule.h"
 
 #include <gtest/gtest.h>
 
@@ -128,28 +129,16 @@ TEST(OndrelHost, AcceptsMonoAndStereoOnly)
 {
     auto instance = loadOndrel();
     ASSERT_NE(instance, nullptr);
-    using Set = juce::AudioChannelSet;
-    struct Case
-    {
-        Set input, output;
-        bool accepted;
-    };
-    const Case cases[] = {{Set::mono(), Set::mono(), true},
-                          {Set::stereo(), Set::stereo(), true},
-                          {Set::mono(), Set::stereo(), false},
-                          {Set::stereo(), Set::mono(), false},
-                          {Set::create5point1(), Set::create5point1(), false}};
-
-    for (const auto& c : cases)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add(c.input);
-        layout.outputBuses.add(c.output);
-        EXPECT_EQ(instance->setBusesLayout(layout), c.accepted)
-            << c.input.getDescription() << " -> " << c.output.getDescription();
-        if (c.accepted)
-            EXPECT_EQ(instance->getTotalNumOutputChannels(), c.output.size());
-    }
+    quorbell::test::expectMonoOrStereoWithEqualInputAndOutput(
+        [&](const auto& layout)
+        {
+            const auto accepted = instance->setBusesLayout(layout);
+            if (accepted)
+                EXPECT_EQ(instance->getTotalNumOutputChannels(),
+                          layout.getMainOutputChannelSet().size());
+            return accepted;
+        },
+        quorbell::test::Offered::throughAVst3Host);
 }
 
 TEST(OndrelHost, FiltersAudioAndDithersSilence)

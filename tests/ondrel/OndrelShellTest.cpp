@@ -1,37 +1,14 @@
 // The processor's shell as a host meets it before any audio: layouts, programs, MIDI.
 #include "OndrelTestSupport.h"
+#include "common/LayoutRule.h"
 
 #include <gtest/gtest.h>
 
 TEST(OndrelShell, AcceptsMonoAndStereoWithEqualInputAndOutput)
 {
-    using Set = juce::AudioChannelSet;
-    struct Case
-    {
-        Set input, output;
-        bool supported;
-    };
-    const Case cases[] = {
-        {Set::mono(), Set::mono(), true},
-        {Set::stereo(), Set::stereo(), true},
-        {Set::mono(), Set::stereo(), false},
-        {Set::stereo(), Set::mono(), false},
-        {Set::disabled(), Set::stereo(), false},
-        {Set::disabled(), Set::mono(), false},
-        {Set::createLCR(), Set::createLCR(), false},
-        {Set::quadraphonic(), Set::quadraphonic(), false},
-        {Set::create5point1(), Set::create5point1(), false},
-    };
-
     OndrelAudioProcessor processor;
-    for (const auto& c : cases)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add(c.input);
-        layout.outputBuses.add(c.output);
-        EXPECT_EQ(processor.checkBusesLayoutSupported(layout), c.supported)
-            << c.input.getDescription() << " -> " << c.output.getDescription();
-    }
+    quorbell::test::expectMonoOrStereoWithEqualInputAndOutput(
+        [&](const auto& layout) { return processor.checkBusesLayoutSupported(layout); });
 }
 
 TEST(OndrelShell, FreshInstanceHasOneUnnamedProgramNoTailAndNoMidi)

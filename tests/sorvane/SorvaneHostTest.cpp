@@ -1,5 +1,6 @@
 // Loads the built Sorvane bundle through a VST 3 host and checks what the host sees.
 #include "common/HostedPlugin.h"
+#include "common/LayoutRule.h"
 
 #include <gtest/gtest.h>
 #include <pluginterfaces/base/ipluginbase.h>
@@ -107,30 +108,9 @@ TEST(SorvaneHost, AcceptsMonoAndStereoOnly)
 {
     auto hosted = quorbell::test::loadVst3(SORVANE_VST3_PATH);
     ASSERT_NE(hosted.instance, nullptr) << hosted.error;
-
-    using Set = juce::AudioChannelSet;
-    struct LayoutCase
-    {
-        Set input, output;
-        bool accepted;
-    };
-
-    const LayoutCase cases[] = {
-        {Set::mono(), Set::mono(), true},
-        {Set::stereo(), Set::stereo(), true},
-        {Set::mono(), Set::stereo(), false},
-        {Set::stereo(), Set::mono(), false},
-        {Set::create5point1(), Set::create5point1(), false},
-    };
-
-    for (const auto& c : cases)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add(c.input);
-        layout.outputBuses.add(c.output);
-        EXPECT_EQ(hosted.instance->checkBusesLayoutSupported(layout), c.accepted)
-            << c.input.getDescription() << " -> " << c.output.getDescription();
-    }
+    quorbell::test::expectMonoOrStereoWithEqualInputAndOutput(
+        [&](const auto& layout) { return hosted.instance->checkBusesLayoutSupported(layout); },
+        quorbell::test::Offered::throughAVst3Host);
 }
 
 // Silence comes back as faint hiss only: proof that the block went through the plug-in.

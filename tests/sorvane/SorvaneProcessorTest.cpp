@@ -1,3 +1,4 @@
+#include "common/LayoutRule.h"
 #include "sorvane/SorvaneAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -177,39 +178,20 @@ TEST(SorvaneProcessor, ShellAnswers)
 
 TEST(SorvaneProcessor, AcceptsMonoAndStereoWithEqualInputAndOutput)
 {
-    using Set = juce::AudioChannelSet;
-    struct LayoutCase
-    {
-        std::vector<Set> inputs, outputs;
-        bool accepted;
-    };
-
-    const LayoutCase cases[] = {
-        {{Set::mono()}, {Set::mono()}, true},
-        {{Set::stereo()}, {Set::stereo()}, true},
-        {{Set::mono()}, {Set::stereo()}, false},
-        {{Set::stereo()}, {Set::mono()}, false},
-        {{}, {Set::stereo()}, false},
-        {{Set::disabled()}, {Set::mono()}, false},
-        {{Set::stereo()}, {}, false},
-        {{Set::quadraphonic()}, {Set::quadraphonic()}, false},
-        {{Set::create5point1()}, {Set::create5point1()}, false},
-        {{Set::createLCR()}, {Set::createLCR()}, false},
-        // Only the main buses count.
-        {{Set::stereo(), Set::quadraphonic()}, {Set::stereo()}, true},
-    };
-
     SorvaneAudioProcessor processor;
+    quorbell::test::expectMonoOrStereoWithEqualInputAndOutput(
+        [&](const auto& layout) { return processor.isBusesLayoutSupported(layout); });
 
-    for (const auto& c : cases)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.addArray(c.inputs.data(), (int)c.inputs.size());
-        layout.outputBuses.addArray(c.outputs.data(), (int)c.outputs.size());
-        EXPECT_EQ(processor.isBusesLayoutSupported(layout), c.accepted)
-            << layout.getMainInputChannelSet().getDescription() << " -> "
-            << layout.getMainOutputChannelSet().getDescription();
-    }
+    // Only the main buses count.
+    using Set = juce::AudioChannelSet;
+    juce::AudioProcessor::BusesLayout withSideBus;
+    withSideBus.inputBuses.add(Set::stereo(), Set::quadraphonic());
+    withSideBus.outputBuses.add(Set::stereo());
+    EXPECT_TRUE(processor.isBusesLayoutSupported(withSideBus));
+
+    juce::AudioProcessor::BusesLayout withoutInput;
+    withoutInput.outputBuses.add(Set::stereo());
+    EXPECT_FALSE(processor.isBusesLayoutSupported(withoutInput));
 }
 
 // Silence in gives hiss only: about -96 dBFS, independent on the two channels.
