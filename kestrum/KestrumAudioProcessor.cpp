@@ -318,11 +318,12 @@ float KestrumAudioProcessor::ditherSample(float sample, int engineIndex) noexcep
     const auto r1 = distribution(engine);
     const auto r2 = distribution(engine);
 
-    // NaN or infinity would poison the oversampling filters for good; silence them instead.
-    const auto finiteSample = std::isfinite(sample) ? sample : 0.0f;
+    // A NaN would poison the oversampling filters for good: it is silenced. An infinity is a value
+    // beyond the range like any other and ends up at the nearest end of it.
+    const auto numberSample = std::isnan(sample) ? 0.0f : sample;
 
     // Triangular noise of up to half a 24-bit step, then requantise to 24-bit steps.
-    const auto scaled = ((r2 + r1) * 0.5f * 0.5f * 0x1p-23f + finiteSample) * 8388608.0f;
+    const auto scaled = ((r2 + r1) * 0.5f * 0.5f * 0x1p-23f + numberSample) * 8388608.0f;
     const auto quantised = std::clamp(std::round(scaled), -8388608.0f, 8388607.0f);
     return quantised * 0x1p-23f;
 }
