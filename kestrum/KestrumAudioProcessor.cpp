@@ -2,6 +2,8 @@
 
 #include "kestrum/KestrumAudioProcessorEditor.h"
 
+#include "common/DecibelRange.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -25,22 +27,17 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add(std::make_unique<juce::AudioParameterFloat>(
-        juce::ParameterID{"inputGain", 0}, "Input Gain",
-        juce::NormalisableRange<float>(0.0f, 24.0f, 0.01f, 1.0f, false), 0.0f,
+        juce::ParameterID{"inputGain", 0}, "Input Gain", quorbell::decibelRange(0.0f, 24.0f), 0.0f,
         readsNotANumberAsNoNumber()));
     layout.add(std::make_unique<juce::AudioParameterFloat>(
-        juce::ParameterID{"outputGain", 0}, "Output Gain",
-        juce::NormalisableRange<float>(-24.0f, 0.0f, 0.01f, 1.0f, false), 0.0f,
-        readsNotANumberAsNoNumber()));
+        juce::ParameterID{"outputGain", 0}, "Output Gain", quorbell::decibelRange(-24.0f, 0.0f),
+        0.0f, readsNotANumberAsNoNumber()));
     return layout;
 }
 
-// A host that sends a normalised value that is not a number gets it past the parameter's range
-// limits; such a gain counts as 0 dB instead of turning every block into NaN.
 float decibelsToGain(std::atomic<float>* decibels)
 {
-    const auto db = decibels->load(std::memory_order_relaxed);
-    return std::isnan(db) ? 1.0f : std::pow(10.0f, db / 20.0f);
+    return std::pow(10.0f, decibels->load(std::memory_order_relaxed) / 20.0f);
 }
 
 // One envelope of the limiter: instant attack down to the gain the sample needs, release back

@@ -2,6 +2,8 @@
 
 #include "ondrel/PluginEditor.h"
 
+#include "common/DecibelRange.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
@@ -214,7 +216,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout OndrelAudioProcessor::create
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     for (const auto& band : bands)
         layout.add(std::make_unique<juce::AudioParameterFloat>(
-            juce::ParameterID{band.parameterId, 0}, band.name, -9.0f, 9.0f, 0.0f));
+            juce::ParameterID{band.parameterId, 0}, band.name, quorbell::decibelRange(-9.0f, 9.0f),
+            0.0f));
     return layout;
 }
 
