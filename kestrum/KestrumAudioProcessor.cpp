@@ -3,6 +3,7 @@
 #include "kestrum/KestrumAudioProcessorEditor.h"
 
 #include "common/DecibelRange.h"
+#include "common/PreparedSizePieces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -201,23 +202,13 @@ void KestrumAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
 {
     juce::ScopedNoDenormals noDenormals;
 
-    const auto numChannels = buffer.getNumChannels();
-    const auto numSamples = buffer.getNumSamples();
-
     // Until prepared the oversampler has no buffers to work in: pass the audio through.
-    if (preparedBlockSize == 0 || numChannels == 0)
+    if (preparedBlockSize == 0 || buffer.getNumChannels() == 0)
         return;
 
-    // A block longer than the prepared size would overrun the oversampler's buffers; it is run
-    // as consecutive blocks of the prepared size instead.
-    auto start = 0;
-    do
-    {
-        const auto length = std::min(numSamples - start, preparedBlockSize);
-        juce::AudioBuffer<float> part(buffer.getArrayOfWritePointers(), numChannels, start, length);
-        processPreparedBlock(part);
-        start += length;
-    } while (start < numSamples);
+    // A longer block would overrun the oversampler's buffers.
+    quorbell::processInPreparedSizePieces(buffer, preparedBlockSize,
+                                          [this](auto& piece) { processPreparedBlock(piece); });
 }
 
 void KestrumAudioProcessor::processPreparedBlock(juce::AudioBuffer<float>& buffer) noexcept

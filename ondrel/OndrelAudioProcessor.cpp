@@ -3,9 +3,11 @@
 #include "ondrel/PluginEditor.h"
 
 #include "common/DecibelRange.h"
+#include "common/PreparedSizePieces.h"
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -226,8 +228,9 @@ const juce::String OndrelAudioProcessor::getName() const
     return "Ondrel";
 }
 
-void OndrelAudioProcessor::prepareToPlay(double, int)
+void OndrelAudioProcessor::prepareToPlay(double, int samplesPerBlock)
 {
+    preparedBlockSize = std::max(samplesPerBlock, 0);
     const auto numChannels = getTotalNumOutputChannels();
     filterChains.clear();
     filterChains.resize((size_t)numChannels);
@@ -257,6 +260,12 @@ void OndrelAudioProcessor::releaseResources() {}
 void OndrelAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+    quorbell::processInPreparedSizePieces(buffer, preparedBlockSize,
+                                          [this](auto& piece) { processPreparedBlock(piece); });
+}
+
+void OndrelAudioProcessor::processPreparedBlock(juce::AudioBuffer<float>& buffer)
+{
     const auto numFiltered = std::min((size_t)buffer.getNumChannels(), filterChains.size());
     const auto numSamples = buffer.getNumSamples();
     const auto channel = [&buffer](size_t index) { return buffer.getWritePointer((int)index); };

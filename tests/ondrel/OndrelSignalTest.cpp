@@ -200,7 +200,7 @@ TEST(OndrelSignalPath, MatchesJuceMakersBitForBitWithoutAllocating)
     for (const auto& [numChannels, sampleRate] : layouts)
     {
         const auto before = juce::Time::currentTimeMillis();
-        PreparedOndrel ondrel(numChannels, sampleRate);
+        PreparedOndrel ondrel(numChannels, sampleRate, 4096); // the largest block below
         const auto after = juce::Time::currentTimeMillis();
 
         juce::Random random(11);
@@ -299,6 +299,52 @@ TEST(OndrelSignalPath, BandAboveHalfTheRateStaysFlat)
             EXPECT_EQ(run(sampleRate, highDb), flat) << sampleRate << " Hz, HIGH " << highDb;
         EXPECT_NE(run(sampleRate, 0.0f, 0.0f), flat) << sampleRate << " Hz: LOW has no effect";
     }
+}
+
+// A block longer than the prepared size, which a host promised not to send, sounds exactly as
+// the same audio sent in blocks of the prepared size: the filters' state is snapped to zero at the
+// same places, which shows once silence has run it down to the snapping threshold.
+TEST(OndrelSignalPath, OversizedBlockIsProcessedAsPreparedSizeBlocks)
+{
+    constexpr int prepared = 64;
+    constexpr int total = 4096;
+    PreparedOndrel whole(2, rate, prepared), pieces(2, rate, prepared);
+
+    // The same dither in both: each generator is seeded from the clock's milliseconds.
+    auto sameSeeds = false;
+    for (int attempt = 0; attempt < 100 && !sameSeeds; ++attempt)
+    {
+        const auto before = juce::Time::currentTimeMillis();
+        whole.processor.prepareToPlay(rate, prepared);
+        pieces.processor.prepareToPlay(rate, prepared);
+        sameSeeds = juce::Time::currentTimeMillis() == before;
+    }
+    ASSERT_TRUE(sameSeeds);
+
+    for (const auto& id : bandIds)
+    {
+        whole.setGain(id, 9.0f);
+        pieces.setGain(id, 9.0f);
+    }
+
+    juce::Random random(23);
+    auto big = noiseBlock(2, total, random);
+    for (int channel = 0; channel < 2; ++channel)
+        big.clear(channel, 256, total - 256);
+    auto split = big;
+
+    whole.process(big);
+    for (int start = 0; start < total; start += prepared)
+    {
+        juce::AudioBuffer<float> piece(split.getArrayOfWritePointers(), 2, start, prepared);
+        pieces.process(piece);
+    }
+
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_EQ(std::memcmp(big.getReadPointer(channel), split.getReadPointer(channel),
+                              total * sizeof(float)),
+                  0)
+            << "channel " << channel;
 }
 
 TEST(OndrelSignalPath, EveryPreparationReseedsTheDither)
