@@ -249,6 +249,14 @@ void KestrumAudioProcessor::processPreparedBlock(juce::AudioBuffer<float>& buffe
             ? std::exp(-1.0f / (static_cast<float>(sampleRate) * (releaseTimeMs / 1000.0f)))
             : 0.0f;
 
+    // An empty block has nothing for the oversampler, which must not be given one: the envelopes
+    // stay as they are and no reduction was needed.
+    if (numSamples == 0)
+    {
+        gainReductionDb.store(0.0f, std::memory_order_relaxed);
+        return;
+    }
+
     juce::dsp::AudioBlock<float> hostBlock(channels, stereo ? 2u : 1u,
                                            static_cast<size_t>(numSamples));
     const auto upsampled = oversampling.processSamplesUp(hostBlock);
