@@ -18,9 +18,17 @@ Vst3Module::Vst3Module(const juce::File& bundle)
     if (auto* entry = reinterpret_cast<EntryFunction>(dlsym(handle, "ModuleEntry")))
         entered = entry(handle);
 
+    factory = askForFactory();
+}
+
+Steinberg::IPluginFactory* Vst3Module::askForFactory() const
+{
+    if (handle == nullptr)
+        return nullptr;
+
     using FactoryFunction = Steinberg::IPluginFactory* (*)();
-    if (auto* get = reinterpret_cast<FactoryFunction>(dlsym(handle, "GetPluginFactory")))
-        factory = get();
+    auto* get = reinterpret_cast<FactoryFunction>(dlsym(handle, "GetPluginFactory"));
+    return get != nullptr ? get() : nullptr;
 }
 
 Vst3Module::~Vst3Module()

@@ -20,6 +20,9 @@ public:
     // module was never entered).
     bool close();
 
+    // A new reference to the module's factory, as a host gets it from the entry point.
+    Steinberg::IPluginFactory* askForFactory() const;
+
     void* handle = nullptr;
     bool entered = false;
     Steinberg::IPluginFactory* factory = nullptr;

@@ -230,12 +230,40 @@ TEST_P(FactoryTest, SharesOneFactoryPerModule)
     LoadedModule loaded(module);
     ASSERT_NE(loaded.factory, nullptr);
 
-    using FactoryFunction = IPluginFactory* (*)();
-    auto* get = reinterpret_cast<FactoryFunction>(dlsym(loaded.handle, "GetPluginFactory"));
-    auto* again = get();
+    auto* again = loaded.askForFactory();
     EXPECT_EQ(again, loaded.factory);
     again->release();
     EXPECT_EQ(loaded.factory->countClasses(), module.hasCompatibilityClass ? 3 : 2);
+}
+
+// A host that scans again releases the factory to its last reference and then asks the same
+// loaded module for it anew: it must get a factory that works, not the one it has just freed.
+TEST_P(FactoryTest, MakesANewFactoryAfterTheLastReferenceIsReleased)
+{
+    const auto& module = GetParam();
+    LoadedModule loaded(module);
+    ASSERT_NE(loaded.factory, nullptr);
+
+    for (int scan = 0; scan < 3; ++scan)
+    {
+        SCOPED_TRACE(scan);
+        EXPECT_EQ(loaded.factory->release(), 0u);
+        loaded.factory = loaded.askForFactory();
+        ASSERT_NE(loaded.factory, nullptr);
+        EXPECT_EQ(loaded.factory->countClasses(), module.hasCompatibilityClass ? 3 : 2);
+
+        PFactoryInfo factoryInfo;
+        ASSERT_EQ(loaded.factory->getFactoryInfo(&factoryInfo), kResultOk);
+        EXPECT_STREQ(factoryInfo.vendor, "Quorbell");
+
+        Vst::IComponent* component = nullptr;
+        ASSERT_EQ(loaded.factory->createInstance(
+                      cidOf(0xABCDEF01, 0x9182FAEB, module.pluginCode).data(), Vst::IComponent::iid,
+                      reinterpret_cast<void**>(&component)),
+                  kResultOk);
+        ASSERT_NE(component, nullptr);
+        component->release();
+    }
 }
 
 std::string nameOf(const ::testing::TestParamInfo<ModuleCase>& info)
