@@ -2,6 +2,7 @@
 // does to it: which processors get prepared, on which thread, with or without a release, whether
 // the callback lock is held while a block is processed, and which editors live when.
 
+#include "AaxHost.h"
 #include "XHostWindow.h"
 #include "aax/EffectModule.h"
 #include "aax/RecordingDescription.h"
@@ -27,6 +28,7 @@ using quorbell::aax::ParameterInfo;
 using quorbell::aax::RecordingDescription;
 using quorbell::aax::Result;
 using quorbell::aax::StemFormat;
+using quorbell::test::ChunkCopy;
 
 using Acceptance = std::function<bool(const juce::AudioProcessor::BusesLayout&)>;
 
@@ -237,17 +239,6 @@ struct Block
     std::vector<std::vector<float>> samples;
     std::vector<std::vector<float>> input;
     std::vector<float*> pointers;
-};
-
-struct ChunkCopy final : quorbell::aax::ChunkReceiver
-{
-    void receive(const void* data, std::uint32_t size) override
-    {
-        const auto* bytes = static_cast<const char*>(data);
-        chunk.assign(bytes, bytes + size);
-    }
-
-    std::vector<char> chunk;
 };
 
 TEST(AaxLayerRegistration, ProbesLayoutsOnATemporaryProcessorThatIsNeverPrepared)
@@ -464,18 +455,6 @@ TEST(AaxLayerInstance, ChunksAreTheProcessorsOwnStateBlock)
     instance->destroy();
 }
 
-struct AutomationRecorder final : quorbell::aax::AutomationHost
-{
-    void beginGesture(const char* id) override { events.push_back(std::string("begin ") + id); }
-    void valueChanged(const char* id, double value) override
-    {
-        events.push_back(std::string("value ") + id + " " + juce::String(value, 2).toStdString());
-    }
-    void endGesture(const char* id) override { events.push_back(std::string("end ") + id); }
-
-    std::vector<std::string> events;
-};
-
 // The host lists the processor's parameters but not its meters, then the master bypass; what the
 // processor changes itself reaches the host, what the host changes goes into the parameter
 // without coming back.
@@ -485,7 +464,7 @@ TEST(AaxLayerParameters, ProcessorChangesReachTheHostAndHostChangesStayWithIt)
     ASSERT_EQ(spy.module.startup(), Result::success);
     Instance* instance = spy.module.create();
     ASSERT_NE(instance, nullptr);
-    AutomationRecorder host;
+    quorbell::test::AutomationRecorder host;
     instance->setAutomationHost(&host);
 
     std::vector<std::string> ids;
@@ -507,15 +486,17 @@ TEST(AaxLayerParameters, ProcessorChangesReachTheHostAndHostChangesStayWithIt)
     drive.setValueNotifyingHost(0.75f);
     drive.setValueNotifyingHost(0.5f);
     drive.endChangeGesture();
-    EXPECT_EQ(host.events, (std::vector<std::string>{"begin drive", "value drive 0.75",
-                                                     "value drive 0.50", "end drive"}));
+    EXPECT_EQ(host.events,
+              (std::vector<std::string>{"begin drive", "value drive", "value drive", "end drive"}));
+    EXPECT_EQ(host.values, (std::vector<double>{0.75, 0.5}));
 
     // Another thread's host change, while this thread's processor change still reaches the host.
-    host.events.clear();
+    host = {};
     std::thread([&] { EXPECT_EQ(instance->setParameterValue("drive", 1.0), Result::success); })
         .join();
     drive.setValueNotifyingHost(0.0f);
-    EXPECT_EQ(host.events, std::vector<std::string>{"value drive 0.00"});
+    EXPECT_EQ(host.events, std::vector<std::string>{"value drive"});
+    EXPECT_EQ(host.values, std::vector<double>{0.0});
 
     instance->setAutomationHost(nullptr);
     drive.setValueNotifyingHost(0.5f);
