@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -501,6 +502,45 @@ TEST(AaxLayerParameters, ProcessorChangesReachTheHostAndHostChangesStayWithIt)
     instance->setAutomationHost(nullptr);
     drive.setValueNotifyingHost(0.5f);
     EXPECT_EQ(host.events.size(), 1u);
+    instance->destroy();
+}
+
+// The host switches the bypass and sets a value from its own thread while the audio thread
+// renders: every block is rendered whole, either processed or bypassed.
+TEST(AaxLayerParameters, HostThreadSetsValuesWhileBlocksRender)
+{
+    SpyModule spy;
+    ASSERT_EQ(spy.module.startup(), Result::success);
+    Instance* instance = spy.module.create();
+    ASSERT_NE(instance, nullptr);
+    ASSERT_EQ(instance->prepare(StemFormat::stereo, StemFormat::stereo, 48000.0, 64),
+              Result::success);
+
+    std::atomic<bool> rendering{true};
+    std::thread host(
+        [&]
+        {
+            for (int i = 0; rendering.load(); ++i)
+            {
+                instance->setParameterValue(masterBypassId, i % 2);
+                instance->setParameterValue("drive", (i % 100) / 100.0);
+            }
+        });
+
+    int processed = 0;
+    int bypassed = 0;
+    for (int i = 0; i < 200; ++i)
+    {
+        Block block(2, 64);
+        ASSERT_EQ(block.renderWith(*instance), Result::success);
+        processed += block.isInputScaledBy(0.5f) ? 1 : 0;
+        bypassed += block.isInputScaledBy(1.0f) ? 1 : 0;
+    }
+    rendering = false;
+    host.join();
+
+    EXPECT_EQ(processed + bypassed, 200);
+    EXPECT_EQ(spy.journal.processedBlocks, processed);
     instance->destroy();
 }
 
