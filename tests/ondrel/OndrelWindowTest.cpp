@@ -191,14 +191,14 @@ TEST_F(OndrelWindow, DraggingPastTheScreenEdgeKeepsTurning)
     {
         const auto before = counter.drags;
         x::moveBy({0, -5});
-        pumpUntil([&] { return counter.drags > before; }, std::chrono::milliseconds(200));
+        EXPECT_TRUE(pumpUntil([&] { return counter.drags > before; })) << step;
     }
 
     EXPECT_DOUBLE_EQ(knob.getValue(), 9.0);
     EXPECT_FLOAT_EQ(low.convertFrom0to1(low.getValue()), 9.0f);
 
     x::release(leftButton);
-    pumpUntil([] { return !mainSource().isDragging(); });
+    EXPECT_TRUE(pumpUntil([] { return !mainSource().isDragging(); }));
     knob.removeMouseListener(&counter);
 }
 
