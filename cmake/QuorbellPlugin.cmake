@@ -2,7 +2,10 @@
 #
 # Adds one plug-in: its shared-code static library <target> (which tests and benchmarks link)
 # and the format targets JUCE derives from it. Settings every plug-in of ours has in common are
-# fixed here; identity comes from the build description.
+# fixed here; identity comes from the build description. The common code in common/ is compiled
+# into each plug-in's own library: the deliverables share nothing at run time.
+set(QUORBELL_COMMON_SOURCES "${CMAKE_CURRENT_LIST_DIR}/../common/StateBlockGuard.cpp")
+
 function(quorbell_add_plugin target)
     cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
 
@@ -17,7 +20,7 @@ function(quorbell_add_plugin target)
         EDITOR_WANTS_KEYBOARD_FOCUS FALSE
         COPY_PLUGIN_AFTER_BUILD FALSE)
 
-    target_sources(${target} PRIVATE ${ARG_SOURCES})
+    target_sources(${target} PRIVATE ${ARG_SOURCES} ${QUORBELL_COMMON_SOURCES})
     target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
     target_link_libraries(${target}
         PUBLIC quorbell_juce
