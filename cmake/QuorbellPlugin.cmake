@@ -5,6 +5,7 @@
 # fixed here; identity comes from the build description. The common code in common/ is compiled
 # into each plug-in's own library: the deliverables share nothing at run time.
 set(QUORBELL_COMMON_SOURCES "${CMAKE_CURRENT_LIST_DIR}/../common/StateBlockGuard.cpp")
+include("${CMAKE_CURRENT_LIST_DIR}/../vst3/PluginCompatibility.cmake")
 
 function(quorbell_add_plugin target)
     cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
@@ -27,6 +28,7 @@ function(quorbell_add_plugin target)
         PRIVATE juce::juce_recommended_warning_flags)
 
     if(TARGET ${target}_VST3)
+        quorbell_add_vst3_entry(${target})
         install(CODE "
             file(REMOVE_RECURSE \"${QUORBELL_VST3_DIR}/${target}.vst3\")
             file(COPY \"$<TARGET_GENEX_EVAL:${target}_VST3,$<TARGET_PROPERTY:${target}_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>\"
