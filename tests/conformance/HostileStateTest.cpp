@@ -92,7 +92,7 @@ struct Trailer
 {
     std::string placeholder = std::string(8, '\0');
     std::string tree;
-    std::uint64_t size;
+    std::uint64_t size = 0;
     std::string marker = "JUCEPrivateData";
 
     std::string bytes() const
@@ -104,9 +104,10 @@ struct Trailer
     }
 };
 
-// The wrapper's tree: type "JUCEPrivateData", `properties` properties of which one is "Bypass"
-// (false), then `children` children.
-std::string privateTree(std::uint32_t properties, std::uint32_t children)
+// The wrapper's tree: type "JUCEPrivateData", `properties` properties of which the first is
+// "Bypass", then `children` children. The counts take four bytes each, which the framework's
+// reader takes as well as its writer's shortest form.
+std::string privateTree(std::uint32_t properties, std::uint32_t children, bool bypass = false)
 {
     auto count = [](std::uint32_t n)
     {
@@ -116,7 +117,7 @@ std::string privateTree(std::uint32_t properties, std::uint32_t children)
         return bytes;
     };
     return std::string("JUCEPrivateData\0", 16) + count(properties) +
-           std::string("Bypass\0\x01\x03", 9) + count(children);
+           std::string("Bypass\0\x01\x01", 9) + (bypass ? '\x02' : '\x03') + count(children);
 }
 
 struct StateCase
@@ -268,6 +269,13 @@ TEST_P(HostileStateTest, TheFrameworksTrailerRoundTrips)
     ASSERT_EQ(second.error(), "");
     ASSERT_TRUE(second.setState(saved));
     EXPECT_EQ(second.getState(), saved);
+
+    // The tree the damaged-trailer cases start from is one the wrapper reads.
+    Vst3Component third(plugin.bundle);
+    ASSERT_EQ(third.error(), "");
+    ASSERT_TRUE(
+        third.setState(withTrailer(plugin, "", withTree(Trailer(), privateTree(1, 0, true)))));
+    EXPECT_EQ(writtenTrailer(third.getState()).tree, trailer.tree);
 }
 
 std::string nameOf(const ::testing::TestParamInfo<PluginUnderTest>& info)
