@@ -33,6 +33,12 @@ function(quorbell_add_vst3_entry plugin)
         "LINKER:--version-script=${QUORBELL_VST3_ENTRY_DIR}/Vst3Exports.map")
     set_property(TARGET ${module} APPEND PROPERTY
         LINK_DEPENDS "${QUORBELL_VST3_ENTRY_DIR}/Vst3Exports.map")
+
+    # Under the sanitizers the module takes their run-time from the program that loads it (the
+    # fuzz targets), so it links with those symbols left open.
+    if(QUORBELL_FUZZ)
+        target_link_options(${module} PRIVATE "LINKER:-z,undefs")
+    endif()
 endfunction()
 
 function(quorbell_add_vst3_compatibility plugin)
