@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/EmbeddedFonts.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Kestrum's knobs and their value boxes: each knob is one picture turned about the centre of
@@ -28,8 +30,7 @@ public:
 private:
     juce::Font labelFontFor(juce::Label& label);
 
-    const juce::Typeface::Ptr regularTypeface;
-    const juce::Typeface::Ptr boldTypeface;
+    juce::SharedResourcePointer<quorbell::EmbeddedFonts> embeddedFonts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CustomKnobLookAndFeel)
 };

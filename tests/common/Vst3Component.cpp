@@ -1,12 +1,12 @@
 #include "common/Vst3Component.h"
 
+#include "common/Vst3Module.h"
+
 #include <juce_core/juce_core.h>
 
 #define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>
 #undef JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY
-
-#include <dlfcn.h>
 
 namespace quorbell::test
 {
@@ -14,35 +14,19 @@ using namespace Steinberg;
 
 struct Vst3Component::Loaded
 {
-    void* handle = nullptr;
-    bool entered = false;
-    IPluginFactory* factory = nullptr;
+    Vst3Module module;
     Vst::IComponent* component = nullptr;
     std::string error;
 
-    explicit Loaded(const std::string& bundlePath)
+    explicit Loaded(const std::string& bundlePath) : module(juce::File(bundlePath))
     {
-        const juce::File bundle(bundlePath);
-        const auto library = bundle.getChildFile("Contents/x86_64-linux")
-                                 .getChildFile(bundle.getFileNameWithoutExtension() + ".so");
-        handle = dlopen(library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr)
-        {
-            error = dlerror();
-            return;
-        }
-
-        if (auto* entry = reinterpret_cast<bool (*)(void*)>(dlsym(handle, "ModuleEntry")))
-            entered = entry(handle);
-        if (auto* get = reinterpret_cast<IPluginFactory* (*)()>(dlsym(handle, "GetPluginFactory")))
-            factory = get();
-
         PClassInfo info;
-        if (!entered || factory == nullptr || factory->getClassInfo(0, &info) != kResultOk ||
-            factory->createInstance(info.cid, Vst::IComponent::iid,
-                                    reinterpret_cast<void**>(&component)) != kResultOk ||
+        if (!module.entered || module.factory == nullptr ||
+            module.factory->getClassInfo(0, &info) != kResultOk ||
+            module.factory->createInstance(info.cid, Vst::IComponent::iid,
+                                           reinterpret_cast<void**>(&component)) != kResultOk ||
             component == nullptr || component->initialize(nullptr) != kResultOk)
-            error = "no audio component from " + library.getFullPathName().toStdString();
+            error = "no audio component from " + bundlePath;
     }
 
     ~Loaded()
@@ -52,13 +36,6 @@ struct Vst3Component::Loaded
             component->terminate();
             component->release();
         }
-        if (factory != nullptr)
-            factory->release();
-        if (entered)
-            if (auto* exit = reinterpret_cast<bool (*)()>(dlsym(handle, "ModuleExit")))
-                exit();
-        if (handle != nullptr)
-            dlclose(handle);
     }
 };
 

@@ -5,7 +5,7 @@
 
 namespace quorbell::test
 {
-// A VST 3 module loaded as a host loads it (dlopen, ModuleEntry, GetPluginFactory) and its audio
+// A VST 3 module loaded as a host loads it (Vst3Module) and its audio
 // component made through the module's factory and initialised, for the state calls a host makes:
 // the bytes go in and out through IComponent::setState and getState.
 class Vst3Component

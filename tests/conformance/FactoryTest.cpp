@@ -6,6 +6,7 @@
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>
 #undef JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY
 
+#include "common/Vst3Module.h"
 #include "vst3/PluginCompatibility.h"
 
 #include <gtest/gtest.h>
@@ -46,44 +47,10 @@ std::string cidOf(uint32 l1, uint32 l2, uint32 pluginCode)
     return std::string(tuid, sizeof(TUID));
 }
 
-// A loaded module, with ModuleEntry/ModuleExit called around its life as a Linux host does.
-class LoadedModule
+// A module of the table, loaded as a Linux host loads it.
+struct LoadedModule : quorbell::test::Vst3Module
 {
-public:
-    explicit LoadedModule(const ModuleCase& module)
-    {
-        const auto library = juce::File(module.bundle)
-                                 .getChildFile("Contents/x86_64-linux")
-                                 .getChildFile(juce::String(module.name) + ".so");
-        handle = dlopen(library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr)
-            return;
-
-        using EntryFunction = bool (*)(void*);
-        if (auto* entry = reinterpret_cast<EntryFunction>(dlsym(handle, "ModuleEntry")))
-            entered = entry(handle);
-
-        using FactoryFunction = IPluginFactory* (*)();
-        if (auto* get = reinterpret_cast<FactoryFunction>(dlsym(handle, "GetPluginFactory")))
-            factory = get();
-    }
-
-    ~LoadedModule()
-    {
-        if (factory != nullptr)
-            factory->release();
-        if (entered)
-            if (auto* exit = reinterpret_cast<bool (*)()>(dlsym(handle, "ModuleExit")))
-                exit();
-        if (handle != nullptr)
-            dlclose(handle);
-    }
-
-    void* handle = nullptr;
-    bool entered = false;
-    IPluginFactory* factory = nullptr;
-
-    JUCE_DECLARE_NON_COPYABLE(LoadedModule)
+    explicit LoadedModule(const ModuleCase& module) : Vst3Module(juce::File(module.bundle)) {}
 };
 
 class FactoryTest : public ::testing::TestWithParam<ModuleCase>
