@@ -226,34 +226,25 @@ private:
                 break;
             }
 
-            if (text[pos] == '<' && startsWith("!--", pos + 1))
+            const auto isComment = text[pos] == '<' && startsWith("!--", pos + 1);
+            const auto isInstruction = text[pos] == '<' && at(pos + 1) == '?';
+            if (!isComment && !isInstruction)
+                break;
+
+            // The reader looks for the end after the opening; without one it stops past the
+            // opening.
+            const auto opening = isComment ? std::size_t{4} : std::size_t{2};
+            const std::string_view ending = isComment ? "-->" : "?>";
+            const auto close = find(ending, pos + opening);
+            if (close == npos)
             {
-                const auto close = find("-->", pos + 4);
-                if (close == npos)
-                {
-                    pos += 4;
-                    outOfData = true;
-                    break;
-                }
-                pos = close + 3;
-                continue;
+                pos += opening;
+                outOfData = true;
+                break;
             }
 
-            if (text[pos] == '<' && at(pos + 1) == '?')
-            {
-                const auto close = find("?>", pos + 2);
-                if (close == npos)
-                {
-                    pos += 2;
-                    outOfData = true;
-                    break;
-                }
-                pos = close + 2;
-                passedInstruction = true;
-                continue;
-            }
-
-            break;
+            pos = close + ending.size();
+            passedInstruction = passedInstruction || isInstruction;
         }
 
         return passedInstruction;
