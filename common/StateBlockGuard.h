@@ -31,9 +31,11 @@ public:
     static constexpr int deepestNesting = 64;
 
     // The attribute names of each element sit in a list that the parameter store searches from the
-    // start for every name it sets or reads back, and the reader keeps every distinct name in one
-    // sorted pool that grows by insertion: both take time quadratic in the number of names. Up to
-    // this many attributes in one block that stays well under a second; our states hold four.
+    // start for every name it sets or reads back, and the reader keeps every distinct name, of
+    // elements and of attributes, in one sorted pool that grows by insertion: both take time
+    // quadratic in the number of names. A block may hold this many attributes, and as many
+    // distinct element names; loading such a block takes milliseconds. Our states hold at most
+    // eight attributes and two element names.
     static constexpr std::size_t mostAttributes = 8192;
 
     // Whether the reader may be given the block. A block the reader does not take as XML at all

@@ -41,6 +41,15 @@ std::string nested(int depth)
     return repeated("<a>", depth) + repeated("</a>", depth);
 }
 
+// The root and `count` - 1 children, each with a name of its own.
+std::string withElementNames(int count)
+{
+    std::string text = "<PARAMS>";
+    for (int i = 1; i < count; ++i)
+        text += "<e" + std::to_string(i) + "/>";
+    return text + "</PARAMS>";
+}
+
 std::string withAttributes(int count)
 {
     std::string text = "<PARAMS><x";
@@ -105,6 +114,9 @@ TEST(StateBlockGuard, RefusesWhatTheReaderCannotTakeAndLeavesTheRest)
         {"64 nested elements", block(nested(64)), true, true},
         {"3,000 attributes", block(withAttributes(3000)), true, true},
         {"8,192 attributes", block(withAttributes(8192)), true, true},
+        {"8,192 element names", block(withElementNames(8192)), true, true},
+        {"a million elements of one name",
+         block("<PARAMS>" + repeated("<e/>", 1000000) + "</PARAMS>"), true, true},
         {"a name XML does not allow", block("<PARAMS><PARAM 1d=\"x\"/></PARAMS>"), true, false},
         {"an element name XML does not allow", block("<PARAMS><-x/></PARAMS>"), true, false},
         {"an attribute named twice", block("<PARAMS><PARAM v=\"1\" v=\"2\"/></PARAMS>"), true,
@@ -129,6 +141,7 @@ TEST(StateBlockGuard, RefusesWhatTheReaderCannotTakeAndLeavesTheRest)
         {"100,000 nested elements", block(nested(100000)), false, false},
         {"8,193 attributes", block(withAttributes(8193)), false, false},
         {"100,000 attributes", block(withAttributes(100000)), false, false},
+        {"8,193 element names", block(withElementNames(8193)), false, false},
         {"a byte that is not UTF-8", block(kestrum + "\xff"), false, false},
         {"an overlong form", block("<PARAMS a=\"\xc1\xb2\"/>"), false, false},
         {"a surrogate", block("<PARAMS a=\"\xed\xa0\x80\"/>"), false, false},
