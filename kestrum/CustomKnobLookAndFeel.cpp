@@ -114,7 +114,54 @@ void CustomKnobLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, in
                                                               -(float)image.getHeight() * 0.5f)
                                .rotated(angle)
                                .translated((float)(x + width / 2), (float)(y + height / 2));
-    g.drawImageTransformed(image, transform, false);
+
+    // A picture kept in logical pixels would be blurred by the resampling on a scaled display.
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+    {
+        g.drawImageTransformed(image, transform, false);
+        return;
+    }
+
+    const auto& knob = turned(isInput ? turnedInput : turnedOutput, image, transform, angle,
+                              {x, y, width, height}, slider);
+    g.drawImageAt(knob.picture, knob.pictureArea.getX(), knob.pictureArea.getY());
+}
+
+// The picture is turned in the coordinates of the window the slider is painted in, over the
+// slider's bounds there: exactly the pixel positions and spans that painting the whole window
+// would resample. Turned anywhere else, the renderer's rounding moves some pixels by one step.
+const CustomKnobLookAndFeel::TurnedKnob&
+CustomKnobLookAndFeel::turned(TurnedKnob& knob, const juce::Image& image,
+                              const juce::AffineTransform& transform, float angle,
+                              juce::Rectangle<int> knobArea, juce::Slider& slider)
+{
+    const auto origin = slider.getTopLevelComponent()->getLocalPoint(&slider, juce::Point<int>());
+    const auto windowBounds = slider.getLocalBounds() + origin;
+    if (knob.angle == angle && knob.knobArea == knobArea && knob.windowBounds == windowBounds)
+        return knob;
+
+    knob.angle = angle;
+    knob.knobArea = knobArea;
+    knob.windowBounds = windowBounds;
+
+    const auto placed = transform.translated((float)origin.x, (float)origin.y);
+    const auto area = windowBounds.getIntersection(
+        image.getBounds().toFloat().transformedBy(placed).getSmallestIntegerContainer());
+    knob.pictureArea = area - origin;
+    if (area.isEmpty())
+    {
+        knob.picture = {};
+        return knob;
+    }
+
+    juce::Image window(juce::Image::ARGB, area.getRight(), area.getBottom(), true);
+    {
+        juce::Graphics g(window);
+        g.reduceClipRegion(windowBounds);
+        g.drawImageTransformed(image, placed, false);
+    }
+    knob.picture = window.getClippedImage(area).createCopy();
+    return knob;
 }
 
 // The value box's own font (used while the text is typed) comes from the embedded face too.

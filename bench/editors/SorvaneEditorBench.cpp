@@ -1,0 +1,66 @@
+// Sorvane's window: what one tick of its 16 ms timer costs to paint while both meters move (the
+// timer repaints only the meter strips that changed), and a whole-window paint for comparison.
+#include "EditorPaint.h"
+
+#include "sorvane/SorvaneAudioProcessorEditor.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double ticksPerSecond = 1000.0 / 16.0;
+
+struct OpenWindow
+{
+    OpenWindow() { window.paintDirtyRegions(); }
+
+    SorvaneAudioProcessor processor;
+    SorvaneAudioProcessorEditor editor{processor};
+    quorbell::bench::WindowStandIn window{editor};
+    int tick = 0;
+
+    // Levels between about -20 dBFS and full scale that change by more than the repaint
+    // threshold on every tick: music playing.
+    void timerTick()
+    {
+        const auto phase = 6.2831853f * (float)(tick++ % 32) / 32.0f;
+        const auto level = [phase](float shift) { return 0.55f + 0.45f * std::sin(phase + shift); };
+        processor.inputLevelLeft.store(level(0.0f), std::memory_order_relaxed);
+        processor.inputLevelRight.store(level(0.5f), std::memory_order_relaxed);
+        processor.outputLevelLeft.store(level(1.0f), std::memory_order_relaxed);
+        processor.outputLevelRight.store(level(1.5f), std::memory_order_relaxed);
+        editor.timerCallback();
+    }
+};
+
+void sorvaneTimerTick(benchmark::State& state)
+{
+    OpenWindow open;
+    quorbell::bench::runTicks(state, ticksPerSecond,
+                              [&]
+                              {
+                                  open.timerTick();
+                                  open.window.paintDirtyRegions();
+                              });
+}
+
+void sorvaneWholeWindow(benchmark::State& state)
+{
+    OpenWindow open;
+    quorbell::bench::runTicks(state, ticksPerSecond,
+                              [&]
+                              {
+                                  open.timerTick();
+                                  open.window.repaintAll();
+                                  open.window.paintDirtyRegions();
+                              });
+}
+} // namespace
+
+BENCHMARK(sorvaneTimerTick)->Unit(benchmark::kMillisecond);
+BENCHMARK(sorvaneWholeWindow)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    return quorbell::bench::runBenchmarks(argc, argv);
+}
