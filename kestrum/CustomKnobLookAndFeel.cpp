@@ -4,6 +4,27 @@
 
 #include <KestrumBinaryData.h>
 
+juce::Rectangle<int> inkBounds(const juce::Image& picture)
+{
+    if (!picture.isValid())
+        return {};
+
+    const juce::Image::BitmapData pixels(picture, juce::Image::BitmapData::readOnly);
+    auto left = pixels.width, top = pixels.height, right = 0, bottom = 0;
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            if (pixels.getPixelColour(x, y).getAlpha() != 0)
+            {
+                left = juce::jmin(left, x);
+                right = juce::jmax(right, x + 1);
+                top = juce::jmin(top, y);
+                bottom = juce::jmax(bottom, y + 1);
+            }
+    if (right == 0)
+        return {};
+    return juce::Rectangle<int>::leftTopRightBottom(left, top, right, bottom);
+}
+
 namespace
 {
 bool answersFromEmbeddedFace(const juce::Font& font)
@@ -160,7 +181,12 @@ CustomKnobLookAndFeel::turned(TurnedKnob& knob, const juce::Image& image,
         g.reduceClipRegion(windowBounds);
         g.drawImageTransformed(image, placed, false);
     }
-    knob.picture = window.getClippedImage(area).createCopy();
+
+    // Blending the picture's transparent border would change nothing: only its ink is kept.
+    const auto turnedPicture = window.getClippedImage(area);
+    const auto ink = inkBounds(turnedPicture);
+    knob.pictureArea = ink + knob.pictureArea.getPosition();
+    knob.picture = turnedPicture.getClippedImage(ink).createCopy();
     return knob;
 }
 

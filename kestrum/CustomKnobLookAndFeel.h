@@ -4,6 +4,10 @@
 
 #include <limits>
 
+// The smallest rectangle holding every pixel of the picture that is not fully transparent
+// (empty for a picture that is transparent all over).
+juce::Rectangle<int> inkBounds(const juce::Image& picture);
+
 // Kestrum's knobs and their value boxes: each knob is one picture turned about the centre of
 // the knob area, chosen by the slider's name ("inputGain" or "outputGain"); value texts are
 // bold, two units taller and never read "-0.0"; knobs being dragged show no cursor. Texts are

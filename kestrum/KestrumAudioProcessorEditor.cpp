@@ -27,26 +27,6 @@ juce::Image overlayPicture()
                                            KestrumBinaryData::Gain_Reduction_UI_pngSize);
 }
 
-// The smallest rectangle holding every pixel of the picture that is not fully transparent.
-juce::Rectangle<int> inkBounds(const juce::Image& picture)
-{
-    if (!picture.isValid())
-        return {};
-
-    const juce::Image::BitmapData pixels(picture, juce::Image::BitmapData::readOnly);
-    auto left = pixels.width, top = pixels.height, right = 0, bottom = 0;
-    for (int y = 0; y < pixels.height; ++y)
-        for (int x = 0; x < pixels.width; ++x)
-            if (pixels.getPixelColour(x, y).getAlpha() != 0)
-            {
-                left = juce::jmin(left, x);
-                right = juce::jmax(right, x + 1);
-                top = juce::jmin(top, y);
-                bottom = juce::jmax(bottom, y + 1);
-            }
-    return juce::Rectangle<int>::leftTopRightBottom(left, top, right, bottom);
-}
-
 // Both pictures are the window's size and drawn pixel for pixel; only their part inside `area`
 // and the region being repainted is drawn. Handed the whole picture, the renderer would build
 // its clip over the whole window on every draw, however little is being repainted.
