@@ -16,23 +16,21 @@ struct OpenWindow
     {
         auto* output = processor.apvts.getParameter("outputGain");
         output->setValueNotifyingHost(output->convertTo0to1(outputDb));
-        window.paintDirtyRegions();
     }
-
-    KestrumAudioProcessor processor;
-    KestrumAudioProcessorEditor editor{processor};
-    quorbell::bench::WindowStandIn window{editor};
-    int tick = 0;
 
     // The limiter takes off a gain reduction that swings between 0 and 6 dB twice a second, so
     // the bar, the held peak and its readout all move.
-    void timerTick()
+    void tick()
     {
-        const auto phase = (float)(tick++ % 32) / 32.0f;
+        const auto phase = (float)(ticks++ % 32) / 32.0f;
         processor.gainReductionDb.store(3.0f + 3.0f * std::sin(6.2831853f * phase),
                                         std::memory_order_relaxed);
         editor.timerCallback();
     }
+
+    KestrumAudioProcessor processor;
+    KestrumAudioProcessorEditor editor{processor};
+    int ticks = 0;
 };
 
 // state.range(0): the output gain in dB. At 0 dB (the default) the timer repaints the output knob
@@ -40,24 +38,13 @@ struct OpenWindow
 void kestrumTimerTick(benchmark::State& state)
 {
     OpenWindow open((float)state.range(0));
-    quorbell::bench::runTicks(state, ticksPerSecond,
-                              [&]
-                              {
-                                  open.timerTick();
-                                  open.window.paintDirtyRegions();
-                              });
+    quorbell::bench::paintTicks(state, open, ticksPerSecond, false);
 }
 
 void kestrumWholeWindow(benchmark::State& state)
 {
     OpenWindow open(0.0f);
-    quorbell::bench::runTicks(state, ticksPerSecond,
-                              [&]
-                              {
-                                  open.timerTick();
-                                  open.window.repaintAll();
-                                  open.window.paintDirtyRegions();
-                              });
+    quorbell::bench::paintTicks(state, open, ticksPerSecond, true);
 }
 } // namespace
 

@@ -12,44 +12,30 @@ constexpr double turnsPerSecond = 1000.0 / 16.0;
 
 struct OpenWindow
 {
-    OpenWindow() { window.paintDirtyRegions(); }
-
-    OndrelAudioProcessor processor;
-    PluginEditor editor{processor};
-    quorbell::bench::WindowStandIn window{editor};
-    juce::RangedAudioParameter& knob = *processor.apvts.getParameter("bell500Gain");
-    int turn = 0;
-
     // Sweeps the band from -9 to +9 dB in 0.1 dB steps and back.
-    void turnKnob()
+    void tick()
     {
-        const auto step = turn++ % 360;
+        const auto step = turns++ % 360;
         const auto decibels = -9.0f + 0.1f * (float)(step < 180 ? step : 360 - step);
         knob.setValueNotifyingHost(knob.convertTo0to1(decibels));
     }
+
+    OndrelAudioProcessor processor;
+    PluginEditor editor{processor};
+    juce::RangedAudioParameter& knob = *processor.apvts.getParameter("bell500Gain");
+    int turns = 0;
 };
 
 void ondrelKnobTurn(benchmark::State& state)
 {
     OpenWindow open;
-    quorbell::bench::runTicks(state, turnsPerSecond,
-                              [&]
-                              {
-                                  open.turnKnob();
-                                  open.window.paintDirtyRegions();
-                              });
+    quorbell::bench::paintTicks(state, open, turnsPerSecond, false);
 }
 
 void ondrelWholeWindow(benchmark::State& state)
 {
     OpenWindow open;
-    quorbell::bench::runTicks(state, turnsPerSecond,
-                              [&]
-                              {
-                                  open.turnKnob();
-                                  open.window.repaintAll();
-                                  open.window.paintDirtyRegions();
-                              });
+    quorbell::bench::paintTicks(state, open, turnsPerSecond, true);
 }
 } // namespace
 

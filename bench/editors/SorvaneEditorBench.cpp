@@ -12,18 +12,11 @@ constexpr double ticksPerSecond = 1000.0 / 16.0;
 
 struct OpenWindow
 {
-    OpenWindow() { window.paintDirtyRegions(); }
-
-    SorvaneAudioProcessor processor;
-    SorvaneAudioProcessorEditor editor{processor};
-    quorbell::bench::WindowStandIn window{editor};
-    int tick = 0;
-
     // Levels between about -20 dBFS and full scale that change by more than the repaint
     // threshold on every tick: music playing.
-    void timerTick()
+    void tick()
     {
-        const auto phase = 6.2831853f * (float)(tick++ % 32) / 32.0f;
+        const auto phase = 6.2831853f * (float)(ticks++ % 32) / 32.0f;
         const auto level = [phase](float shift) { return 0.55f + 0.45f * std::sin(phase + shift); };
         processor.inputLevelLeft.store(level(0.0f), std::memory_order_relaxed);
         processor.inputLevelRight.store(level(0.5f), std::memory_order_relaxed);
@@ -31,29 +24,22 @@ struct OpenWindow
         processor.outputLevelRight.store(level(1.5f), std::memory_order_relaxed);
         editor.timerCallback();
     }
+
+    SorvaneAudioProcessor processor;
+    SorvaneAudioProcessorEditor editor{processor};
+    int ticks = 0;
 };
 
 void sorvaneTimerTick(benchmark::State& state)
 {
     OpenWindow open;
-    quorbell::bench::runTicks(state, ticksPerSecond,
-                              [&]
-                              {
-                                  open.timerTick();
-                                  open.window.paintDirtyRegions();
-                              });
+    quorbell::bench::paintTicks(state, open, ticksPerSecond, false);
 }
 
 void sorvaneWholeWindow(benchmark::State& state)
 {
     OpenWindow open;
-    quorbell::bench::runTicks(state, ticksPerSecond,
-                              [&]
-                              {
-                                  open.timerTick();
-                                  open.window.repaintAll();
-                                  open.window.paintDirtyRegions();
-                              });
+    quorbell::bench::paintTicks(state, open, ticksPerSecond, true);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 // The window's pixels: the turned knob pictures kept between paints, and the timer's repaint of
 // only what can have changed, must show exactly what painting everything afresh shows.
 #include "KestrumEditorProbe.h"
+#include "common/WindowRepaints.h"
 
 #include <KestrumBinaryData.h>
 #include <gtest/gtest.h>
@@ -52,75 +53,13 @@ private:
     CustomKnobLookAndFeel& ours;
 };
 
-// Collects every area the editor asks to repaint, as the window's peer would: the editor is the
-// only child of this component, and a parent's cached image hears of each area a child repaints.
-class RepaintRecorder final : public juce::Component
-{
-public:
-    explicit RepaintRecorder(juce::Component& editor)
-    {
-        setSize(editor.getWidth(), editor.getHeight());
-        addAndMakeVisible(editor);
-        setVisible(true);
-        setCachedComponentImage(recorder = new Recorder(getLocalBounds()));
-    }
-
-    ~RepaintRecorder() override { setCachedComponentImage(nullptr); }
-
-    juce::RectangleList<int> takeDirtyRegion()
-    {
-        const auto dirty = recorder->dirty;
-        recorder->dirty.clear();
-        return dirty;
-    }
-
-private:
-    struct Recorder final : juce::CachedComponentImage
-    {
-        explicit Recorder(juce::Rectangle<int> window) : bounds(window) {}
-        void paint(juce::Graphics&) override {}
-        bool invalidateAll() override
-        {
-            dirty = bounds;
-            return true;
-        }
-        bool invalidate(const juce::Rectangle<int>& area) override
-        {
-            dirty.add(area);
-            return true;
-        }
-        void releaseResources() override {}
-
-        const juce::Rectangle<int> bounds;
-        juce::RectangleList<int> dirty;
-    };
-
-    Recorder* recorder = nullptr;
-};
-
 struct KestrumEditorPaintTest : ::testing::Test
 {
     KestrumAudioProcessor processor;
     KestrumAudioProcessorEditor editor{processor};
     GainReductionMeterComponent& meter = KestrumEditorProbe::meter(editor);
 
-    // Paints the regions into `window` as the peer does: cleared, then painted in one pass
-    // clipped to them.
-    void paintRegions(juce::Image& window, const juce::RectangleList<int>& regions)
-    {
-        for (const auto& area : regions)
-            window.clear(area);
-        juce::LowLevelGraphicsSoftwareRenderer context(window, {}, regions);
-        juce::Graphics g(context);
-        editor.paintEntireComponent(g, true);
-    }
-
-    juce::Image paintWhole()
-    {
-        juce::Image window(juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
-        paintRegions(window, editor.getLocalBounds());
-        return window;
-    }
+    juce::Image paintWhole() { return quorbell::test::WindowRepaints::paintWhole(editor); }
 
     void setKnobs(float inputDb, float outputDb)
     {
@@ -265,9 +204,9 @@ TEST_F(KestrumEditorPaintTest, ScaledDisplaysGetKnobsTurnedAtTheirOwnResolution)
 // after every tick the window must be exactly what a whole repaint would show.
 TEST_F(KestrumEditorPaintTest, TimerRepaintsLeaveTheWindowAsAWholeRepaintWould)
 {
-    RepaintRecorder recorder(editor);
-    auto window = paintWhole();
-    recorder.takeDirtyRegion();
+    quorbell::test::WindowRepaints window(editor);
+    window.askForWholeWindow();
+    window.paintAsked();
 
     const float reductions[] = {0.0f, 0.5f, 3.0f, 9.0f, 12.0f, 2.0f, 0.2f, 0.0f};
     auto readoutsSeen = juce::StringArray();
@@ -283,8 +222,8 @@ TEST_F(KestrumEditorPaintTest, TimerRepaintsLeaveTheWindowAsAWholeRepaintWould)
         editor.timerCallback();
         readoutsSeen.addIfNotAlreadyThere(peakReadoutText(meter.peakHold));
 
-        paintRegions(window, recorder.takeDirtyRegion());
-        const auto difference = compare(window, paintWhole());
+        window.paintAsked();
+        const auto difference = compare(window.image(), paintWhole());
         ASSERT_EQ(difference.pixels, 0)
             << "tick " << tick << ", readout " << peakReadoutText(meter.peakHold)
             << ": largest step " << difference.largestStep;
