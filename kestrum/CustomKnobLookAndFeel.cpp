@@ -175,7 +175,9 @@ CustomKnobLookAndFeel::turned(TurnedKnob& knob, const juce::Image& image,
         return knob;
     }
 
-    juce::Image window(juce::Image::ARGB, area.getRight(), area.getBottom(), true);
+    // Only the area is ever read: the rest of the window-sized image needs no clearing.
+    juce::Image window(juce::Image::ARGB, area.getRight(), area.getBottom(), false);
+    window.clear(area);
     {
         juce::Graphics g(window);
         g.reduceClipRegion(windowBounds);
