@@ -8,24 +8,25 @@ namespace quorbell::aax
 {
 EffectInstance::EffectInstance(std::unique_ptr<juce::AudioProcessor> processorToUse,
                                std::atomic<int>& liveInstanceCount)
-    : processor(std::move(processorToUse)), liveInstances(liveInstanceCount)
+    : processor(std::move(processorToUse)),
+      parameters(std::make_unique<HostParameters>(*processor)),
+      view(std::make_unique<EditorView>(*processor)), liveInstances(liveInstanceCount)
 {
     liveInstances.fetch_add(1);
 }
 
 EffectInstance::~EffectInstance()
 {
+    // The editor refers to the processor, so it goes before anything else.
+    view.reset();
+    parameters.reset();
+
     if (prepared)
         processor->releaseResources();
 
     // The library may be unloaded once the count drops, so the processor goes first.
     processor.reset();
     liveInstances.fetch_sub(1);
-}
-
-const char* EffectInstance::getBypassName() const
-{
-    return "Master Bypass";
 }
 
 Result EffectInstance::prepare(StemFormat input, StemFormat output, double newSampleRate,
@@ -54,11 +55,6 @@ Result EffectInstance::prepare(StemFormat input, StemFormat output, double newSa
     prepareProcessor(largestBlockSize);
     prepared = true;
     return Result::success;
-}
-
-void EffectInstance::setMasterBypass(bool shouldBeBypassed)
-{
-    masterBypass.store(shouldBeBypassed, std::memory_order_relaxed);
 }
 
 Result EffectInstance::render(float* const* channels, std::int32_t numChannels,
@@ -90,12 +86,49 @@ Result EffectInstance::render(float* const* channels, std::int32_t numChannels,
     juce::AudioBuffer<float> buffer(channels, numChannels, numSamples);
     midi.clear();
 
-    if (masterBypass.load(std::memory_order_relaxed))
+    if (parameters->isBypassed())
         processor->processBlockBypassed(buffer, midi);
     else
         processor->processBlock(buffer, midi);
 
     return Result::success;
+}
+
+std::int32_t EffectInstance::getNumParameters() const
+{
+    return parameters->size();
+}
+
+Result EffectInstance::getParameterInfo(std::int32_t index, ParameterInfo& info) const
+{
+    return parameters->getInfo(index, info);
+}
+
+Result EffectInstance::getParameterValue(const char* parameterId, double& normalisedValue) const
+{
+    return parameters->getValue(parameterId, normalisedValue);
+}
+
+Result EffectInstance::setParameterValue(const char* parameterId, double normalisedValue)
+{
+    return parameters->setValue(parameterId, normalisedValue);
+}
+
+Result EffectInstance::getParameterText(const char* parameterId, double normalisedValue,
+                                        std::int32_t maxLength, TextReceiver& receiver) const
+{
+    return parameters->getText(parameterId, normalisedValue, maxLength, receiver);
+}
+
+Result EffectInstance::getParameterValueForText(const char* parameterId, const char* text,
+                                                double& normalisedValue) const
+{
+    return parameters->getValueForText(parameterId, text, normalisedValue);
+}
+
+void EffectInstance::setAutomationHost(AutomationHost* host)
+{
+    parameters->setAutomationHost(host);
 }
 
 Result EffectInstance::getChunk(ChunkReceiver& receiver)
@@ -118,6 +151,26 @@ Result EffectInstance::setChunk(const void* data, std::uint32_t size)
 
     processor->setStateInformation(data, static_cast<int>(size));
     return Result::success;
+}
+
+Result EffectInstance::openView(std::uintptr_t nativeParent)
+{
+    return view->open(nativeParent);
+}
+
+Result EffectInstance::getViewSize(ViewSize& size) const
+{
+    return view->getSize(size);
+}
+
+Result EffectInstance::idleView()
+{
+    return view->idle();
+}
+
+Result EffectInstance::closeView()
+{
+    return view->close();
 }
 
 void EffectInstance::destroy()

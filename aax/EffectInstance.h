@@ -1,6 +1,8 @@
 #pragma once
 
 #include "aax/AaxInterface.h"
+#include "aax/EditorView.h"
+#include "aax/HostParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -9,7 +11,8 @@
 
 namespace quorbell::aax
 {
-// What the host holds for one inserted effect: the processor and the wrapper's bypass switch.
+// What the host holds for one inserted effect: the processor, the parameters it offers the host
+// (with the wrapper's bypass switch) and its window.
 // The instance counts itself in liveInstances for as long as it exists.
 class EffectInstance final : public Instance
 {
@@ -18,23 +21,39 @@ public:
                    std::atomic<int>& liveInstanceCount);
     ~EffectInstance();
 
-    const char* getBypassName() const override;
     Result prepare(StemFormat input, StemFormat output, double sampleRate,
                    std::int32_t maximumBlockSize) override;
-    void setMasterBypass(bool shouldBeBypassed) override;
     Result render(float* const* channels, std::int32_t numChannels,
                   std::int32_t numSamples) override;
+
+    std::int32_t getNumParameters() const override;
+    Result getParameterInfo(std::int32_t index, ParameterInfo& info) const override;
+    Result getParameterValue(const char* parameterId, double& normalisedValue) const override;
+    Result setParameterValue(const char* parameterId, double normalisedValue) override;
+    Result getParameterText(const char* parameterId, double normalisedValue, std::int32_t maxLength,
+                            TextReceiver& receiver) const override;
+    Result getParameterValueForText(const char* parameterId, const char* text,
+                                    double& normalisedValue) const override;
+    void setAutomationHost(AutomationHost* host) override;
+
     Result getChunk(ChunkReceiver& receiver) override;
     Result setChunk(const void* data, std::uint32_t size) override;
+
+    Result openView(std::uintptr_t nativeParent) override;
+    Result getViewSize(ViewSize& size) const override;
+    Result idleView() override;
+    Result closeView() override;
+
     void destroy() override;
 
 private:
     void prepareProcessor(int blockSize);
 
     std::unique_ptr<juce::AudioProcessor> processor;
+    std::unique_ptr<HostParameters> parameters;
+    std::unique_ptr<EditorView> view;
     std::atomic<int>& liveInstances;
     juce::MidiBuffer midi;
-    std::atomic<bool> masterBypass{false};
     bool prepared = false;
     double sampleRate = 0.0;
     int largestBlockSize = 0;

@@ -1,29 +1,15 @@
 #include "aax/EffectModule.h"
 
 #include "aax/EffectInstance.h"
+#include "aax/HostParameters.h"
 #include "aax/StemFormats.h"
 
-#include <algorithm>
 #include <cstring>
-#include <iterator>
 
 namespace quorbell::aax
 {
 namespace
 {
-bool isMeter(const juce::AudioProcessorParameter& parameter)
-{
-    using Category = juce::AudioProcessorParameter::Category;
-    constexpr Category meterCategories[]{Category::inputMeter,
-                                         Category::outputMeter,
-                                         Category::compressorLimiterGainReductionMeter,
-                                         Category::expanderGateGainReductionMeter,
-                                         Category::analysisMeter,
-                                         Category::otherMeter};
-    return std::find(std::begin(meterCategories), std::end(meterCategories),
-                     parameter.getCategory()) != std::end(meterCategories);
-}
-
 void describeNames(EffectDescription& description, const Identity& identity,
                    const juce::AudioProcessor& probe)
 {

@@ -6,11 +6,14 @@ include_guard(GLOBAL)
 
 set(QUORBELL_AAX_DIR "$ENV{HOME}/.aax" CACHE PATH "Where the install step puts the AAX bundles")
 
-# The plug-in side of the layer, the same for every plug-in: registration and instances.
+# The plug-in side of the layer, the same for every plug-in: registration, instances, their
+# parameters and their window.
 add_library(quorbell_aax STATIC
     "${CMAKE_CURRENT_LIST_DIR}/StemFormats.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/EffectModule.cpp"
-    "${CMAKE_CURRENT_LIST_DIR}/EffectInstance.cpp")
+    "${CMAKE_CURRENT_LIST_DIR}/EffectInstance.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/HostParameters.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/EditorView.cpp")
 target_include_directories(quorbell_aax PUBLIC "${PROJECT_SOURCE_DIR}")
 target_link_libraries(quorbell_aax
     PUBLIC quorbell_juce

@@ -35,20 +35,12 @@ bool answersFromEmbeddedFace(const juce::Font& font)
 }
 } // namespace
 
-CustomKnobLookAndFeel::CustomKnobLookAndFeel()
-    : regularTypeface(juce::Typeface::createSystemTypefaceFor(
-          KestrumBinaryData::LiberationSansRegular_ttf,
-          (size_t)KestrumBinaryData::LiberationSansRegular_ttfSize)),
-      boldTypeface(juce::Typeface::createSystemTypefaceFor(
-          KestrumBinaryData::LiberationSansBold_ttf,
-          (size_t)KestrumBinaryData::LiberationSansBold_ttfSize))
-{
-}
+CustomKnobLookAndFeel::CustomKnobLookAndFeel() = default;
 
 juce::Typeface::Ptr CustomKnobLookAndFeel::getTypefaceForFont(const juce::Font& font)
 {
     if (answersFromEmbeddedFace(font))
-        return font.isBold() ? boldTypeface : regularTypeface;
+        return embeddedFonts->faceFor(font);
     return juce::LookAndFeel_V4::getTypefaceForFont(font);
 }
 

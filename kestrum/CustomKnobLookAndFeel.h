@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/EmbeddedFonts.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <limits>
@@ -56,8 +58,7 @@ private:
     TurnedKnob turnedInput;
     TurnedKnob turnedOutput;
 
-    const juce::Typeface::Ptr regularTypeface;
-    const juce::Typeface::Ptr boldTypeface;
+    juce::SharedResourcePointer<quorbell::EmbeddedFonts> embeddedFonts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CustomKnobLookAndFeel)
 };

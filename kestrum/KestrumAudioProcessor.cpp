@@ -2,6 +2,9 @@
 
 #include "kestrum/KestrumAudioProcessorEditor.h"
 
+#include "common/DecibelRange.h"
+#include "common/PreparedSizePieces.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -25,22 +28,17 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add(std::make_unique<juce::AudioParameterFloat>(
-        juce::ParameterID{"inputGain", 0}, "Input Gain",
-        juce::NormalisableRange<float>(0.0f, 24.0f, 0.01f, 1.0f, false), 0.0f,
+        juce::ParameterID{"inputGain", 0}, "Input Gain", quorbell::decibelRange(0.0f, 24.0f), 0.0f,
         readsNotANumberAsNoNumber()));
     layout.add(std::make_unique<juce::AudioParameterFloat>(
-        juce::ParameterID{"outputGain", 0}, "Output Gain",
-        juce::NormalisableRange<float>(-24.0f, 0.0f, 0.01f, 1.0f, false), 0.0f,
-        readsNotANumberAsNoNumber()));
+        juce::ParameterID{"outputGain", 0}, "Output Gain", quorbell::decibelRange(-24.0f, 0.0f),
+        0.0f, readsNotANumberAsNoNumber()));
     return layout;
 }
 
-// A host that sends a normalised value that is not a number gets it past the parameter's range
-// limits; such a gain counts as 0 dB instead of turning every block into NaN.
 float decibelsToGain(std::atomic<float>* decibels)
 {
-    const auto db = decibels->load(std::memory_order_relaxed);
-    return std::isnan(db) ? 1.0f : std::pow(10.0f, db / 20.0f);
+    return std::pow(10.0f, decibels->load(std::memory_order_relaxed) / 20.0f);
 }
 
 // One envelope of the limiter: instant attack down to the gain the sample needs, release back
@@ -204,23 +202,13 @@ void KestrumAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
 {
     juce::ScopedNoDenormals noDenormals;
 
-    const auto numChannels = buffer.getNumChannels();
-    const auto numSamples = buffer.getNumSamples();
-
     // Until prepared the oversampler has no buffers to work in: pass the audio through.
-    if (preparedBlockSize == 0 || numChannels == 0)
+    if (preparedBlockSize == 0 || buffer.getNumChannels() == 0)
         return;
 
-    // A block longer than the prepared size would overrun the oversampler's buffers; it is run
-    // as consecutive blocks of the prepared size instead.
-    auto start = 0;
-    do
-    {
-        const auto length = std::min(numSamples - start, preparedBlockSize);
-        juce::AudioBuffer<float> part(buffer.getArrayOfWritePointers(), numChannels, start, length);
-        processPreparedBlock(part);
-        start += length;
-    } while (start < numSamples);
+    // A longer block would overrun the oversampler's buffers.
+    quorbell::processInPreparedSizePieces(buffer, preparedBlockSize,
+                                          [this](auto& piece) { processPreparedBlock(piece); });
 }
 
 void KestrumAudioProcessor::processPreparedBlock(juce::AudioBuffer<float>& buffer) noexcept
@@ -260,6 +248,14 @@ void KestrumAudioProcessor::processPreparedBlock(juce::AudioBuffer<float>& buffe
         releaseTimeMs > 0.0f
             ? std::exp(-1.0f / (static_cast<float>(sampleRate) * (releaseTimeMs / 1000.0f)))
             : 0.0f;
+
+    // An empty block has nothing for the oversampler, which must not be given one: the envelopes
+    // stay as they are and no reduction was needed.
+    if (numSamples == 0)
+    {
+        gainReductionDb.store(0.0f, std::memory_order_relaxed);
+        return;
+    }
 
     juce::dsp::AudioBlock<float> hostBlock(channels, stereo ? 2u : 1u,
                                            static_cast<size_t>(numSamples));
@@ -318,11 +314,12 @@ float KestrumAudioProcessor::ditherSample(float sample, int engineIndex) noexcep
     const auto r1 = distribution(engine);
     const auto r2 = distribution(engine);
 
-    // NaN or infinity would poison the oversampling filters for good; silence them instead.
-    const auto finiteSample = std::isfinite(sample) ? sample : 0.0f;
+    // A NaN would poison the oversampling filters for good: it is silenced. An infinity is a value
+    // beyond the range like any other and ends up at the nearest end of it.
+    const auto numberSample = std::isnan(sample) ? 0.0f : sample;
 
     // Triangular noise of up to half a 24-bit step, then requantise to 24-bit steps.
-    const auto scaled = ((r2 + r1) * 0.5f * 0.5f * 0x1p-23f + finiteSample) * 8388608.0f;
+    const auto scaled = ((r2 + r1) * 0.5f * 0.5f * 0x1p-23f + numberSample) * 8388608.0f;
     const auto quantised = std::clamp(std::round(scaled), -8388608.0f, 8388607.0f);
     return quantised * 0x1p-23f;
 }

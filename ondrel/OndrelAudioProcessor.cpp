@@ -2,8 +2,12 @@
 
 #include "ondrel/PluginEditor.h"
 
+#include "common/DecibelRange.h"
+#include "common/PreparedSizePieces.h"
+
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -34,15 +38,23 @@ constexpr std::array<Band, 4> bands{{{"lowShelfGain", "LOW", 100.0f, Shape::lowS
                                      {"highShelfGain", "HIGH", 9000.0f, Shape::highShelf}}};
 constexpr float bandQ = 0.3f;
 
+// Whether a section's coefficients are finite and both poles, the roots of z^2 + a1 z + a2, lie
+// strictly inside the unit circle: |a2| < 1 and |a1| < 1 + a2.
+bool isStable(const FilterChain::Coefficients& c)
+{
+    for (const auto value : {c.b0, c.b1, c.b2, c.a1, c.a2})
+        if (!std::isfinite(value))
+            return false;
+
+    const auto a1 = (double)c.a1;
+    const auto a2 = (double)c.a2;
+    return std::abs(a2) < 1.0 && std::abs(a1) < 1.0 + a2;
+}
+
 // One band's coefficients exactly as JUCE's coefficient makers compute them and its coefficient
 // objects then hold them: the maker's unnormalised (b0, b1, b2, a0, a1, a2) divided by a0.
 FilterChain::Coefficients makeBand(const Band& band, double sampleRate, float gainFactor)
 {
-    // At or above half the rate the makers put the poles outside the unit circle and the output
-    // runs away to infinity within a block (the 9 kHz shelf below 18 kHz): such a band stays flat.
-    if (band.frequency >= sampleRate / 2.0)
-        return {};
-
     const auto values =
         band.shape == Shape::lowShelf
             ? CoefficientMakers::makeLowShelf(sampleRate, band.frequency, bandQ, gainFactor)
@@ -51,8 +63,15 @@ FilterChain::Coefficients makeBand(const Band& band, double sampleRate, float ga
             : CoefficientMakers::makePeakFilter(sampleRate, band.frequency, bandQ, gainFactor);
 
     const auto a0Inverse = values[3] != 0.0f ? 1.0f / values[3] : 0.0f;
-    return {values[0] * a0Inverse, values[1] * a0Inverse, values[2] * a0Inverse,
-            values[4] * a0Inverse, values[5] * a0Inverse};
+    const FilterChain::Coefficients section{values[0] * a0Inverse, values[1] * a0Inverse,
+                                            values[2] * a0Inverse, values[4] * a0Inverse,
+                                            values[5] * a0Inverse};
+
+    // Above half the rate the makers work with the aliased frequency. Where that still gives a
+    // filter (the 9 kHz shelf at 8 kHz acts as a 1 kHz one) it is used as it is; where it puts a
+    // pole on or outside the unit circle (the 9 kHz shelf at 16 kHz) the output would run away to
+    // infinity within a block, and the band stays flat instead.
+    return isStable(section) ? section : FilterChain::Coefficients{};
 }
 
 // The dither draws juce::Random's numbers without a call per draw: the same 48-bit generator,
@@ -214,7 +233,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout OndrelAudioProcessor::create
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     for (const auto& band : bands)
         layout.add(std::make_unique<juce::AudioParameterFloat>(
-            juce::ParameterID{band.parameterId, 0}, band.name, -9.0f, 9.0f, 0.0f));
+            juce::ParameterID{band.parameterId, 0}, band.name, quorbell::decibelRange(-9.0f, 9.0f),
+            0.0f));
     return layout;
 }
 
@@ -223,8 +243,9 @@ const juce::String OndrelAudioProcessor::getName() const
     return "Ondrel";
 }
 
-void OndrelAudioProcessor::prepareToPlay(double, int)
+void OndrelAudioProcessor::prepareToPlay(double, int samplesPerBlock)
 {
+    preparedBlockSize = std::max(samplesPerBlock, 0);
     const auto numChannels = getTotalNumOutputChannels();
     filterChains.clear();
     filterChains.resize((size_t)numChannels);
@@ -254,6 +275,12 @@ void OndrelAudioProcessor::releaseResources() {}
 void OndrelAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+    quorbell::processInPreparedSizePieces(buffer, preparedBlockSize,
+                                          [this](auto& piece) { processPreparedBlock(piece); });
+}
+
+void OndrelAudioProcessor::processPreparedBlock(juce::AudioBuffer<float>& buffer)
+{
     const auto numFiltered = std::min((size_t)buffer.getNumChannels(), filterChains.size());
     const auto numSamples = buffer.getNumSamples();
     const auto channel = [&buffer](size_t index) { return buffer.getWritePointer((int)index); };

@@ -40,6 +40,7 @@ public:
 private:
     static constexpr int numBands = 4;
 
+    void processPreparedBlock(juce::AudioBuffer<float>& buffer);
     void prepareDitherNoise(int numChannels);
     void addDitherNoise(juce::AudioBuffer<float>& buffer);
     void updateCoefficients(double sampleRate);
@@ -54,6 +55,8 @@ private:
     std::array<float, numBands> coefficientGainsDb{};
     double coefficientSampleRate = 0.0;
     bool coefficientsMade = false;
+    // Block size of the last prepareToPlay; 0 until the first.
+    int preparedBlockSize = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OndrelAudioProcessor)
 };

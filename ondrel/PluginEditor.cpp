@@ -7,24 +7,6 @@
 #include <limits>
 #include <utility>
 
-namespace
-{
-// JUCE on Linux takes the default sans-serif from whatever fonts the machine has; answering it
-// from the embedded Liberation Sans makes the texts look the same everywhere. The typefaces are
-// read once and shared by every editor.
-juce::Font defaultSansSerif(float height, int styleFlags)
-{
-    static const auto regular = juce::Typeface::createSystemTypefaceFor(
-        OndrelBinaryData::LiberationSansRegular_ttf,
-        (size_t)OndrelBinaryData::LiberationSansRegular_ttfSize);
-    static const auto bold = juce::Typeface::createSystemTypefaceFor(
-        OndrelBinaryData::LiberationSansBold_ttf,
-        (size_t)OndrelBinaryData::LiberationSansBold_ttfSize);
-
-    return juce::Font((styleFlags & juce::Font::bold) != 0 ? bold : regular).withHeight(height);
-}
-} // namespace
-
 PluginEditor::ImageRotaryLookAndFeel::ImageRotaryLookAndFeel(const juce::Image& image)
     : knobImage(image)
 {
@@ -66,11 +48,11 @@ PluginEditor::PluginEditor(OndrelAudioProcessor& p) : AudioProcessorEditor(p), p
         slider.addListener(this);
     };
 
-    const auto setupGainLabel = [](juce::Label& label, double value)
+    const auto setupGainLabel = [this](juce::Label& label, double value)
     {
         label.setJustificationType(juce::Justification::centred);
         label.setColour(juce::Label::textColourId, juce::Colour(0xffd3d3d3));
-        label.setFont(defaultSansSerif(16.0f, juce::Font::bold));
+        label.setFont(embeddedFonts->font(true, 16.0f));
         updateGainLabel(label, value);
     };
 

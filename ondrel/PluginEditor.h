@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/EmbeddedFonts.h"
 #include "ondrel/DBSlider.h"
 #include "ondrel/OndrelAudioProcessor.h"
 
@@ -45,6 +46,10 @@ private:
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
 
     OndrelAudioProcessor& processorRef;
+
+    // JUCE on Linux takes the default sans-serif from whatever fonts the machine has; the value
+    // texts are set in the embedded Liberation Sans instead, so they look the same everywhere.
+    juce::SharedResourcePointer<quorbell::EmbeddedFonts> embeddedFonts;
 
     DBSlider lowSlider;
     DBSlider lowMidSlider;

@@ -1,5 +1,7 @@
 #include "sorvane/SorvaneAudioProcessorEditor.h"
 
+#include "common/EmbeddedFonts.h"
+
 #include <SorvaneBinaryData.h>
 
 #include <algorithm>
@@ -64,27 +66,20 @@ struct SorvaneAudioProcessorEditor::ArialFromEmbeddedFonts final
     ArialFromEmbeddedFonts() { juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel); }
     ~ArialFromEmbeddedFonts() { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
 
-    // The framework's default drawing, with "Arial" answered by the Liberation Sans faces compiled
-    // into the plug-in (its metric twin), so the texts look the same whatever fonts the machine
-    // has.
+    // The framework's default drawing, with "Arial" answered by the embedded Liberation Sans (its
+    // metric twin).
     struct EmbeddedArial final : juce::LookAndFeel_V4
     {
         EmbeddedArial() = default;
 
-        // Only asked when the framework's typeface cache misses, so a fresh face per call is cheap.
         juce::Typeface::Ptr getTypefaceForFont(const juce::Font& font) override
         {
             if (font.getTypefaceName() != "Arial")
                 return LookAndFeel_V4::getTypefaceForFont(font);
-
-            if (font.isBold())
-                return juce::Typeface::createSystemTypefaceFor(
-                    SorvaneBinaryData::LiberationSansBold_ttf,
-                    (size_t)SorvaneBinaryData::LiberationSansBold_ttfSize);
-            return juce::Typeface::createSystemTypefaceFor(
-                SorvaneBinaryData::LiberationSansRegular_ttf,
-                (size_t)SorvaneBinaryData::LiberationSansRegular_ttfSize);
+            return fonts->faceFor(font);
         }
+
+        juce::SharedResourcePointer<quorbell::EmbeddedFonts> fonts;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EmbeddedArial)
     };

@@ -5,15 +5,14 @@
 //   Knob_UI_Left.png        300 x 300  brushed knob face, pointer at 229 degrees
 //   Knob_UI_Right.png       300 x 300  brushed knob face, pointer at 132 degrees
 //
-// Usage: kestrum_art_generator <output directory> <directory holding LiberationSans-*.ttf>
+// Built and run by the kestrum_art target.
 //
 // The editor places the meter at (380, 145, 40, 200) and the knob centres at (235, 305) and
 // (585, 305); the geometry below is matched to that layout and to the knob rotation constants.
 
-#include <juce_graphics/juce_graphics.h>
+#include "common/art/Pictures.h"
 
 #include <cmath>
-#include <iostream>
 
 namespace
 {
@@ -30,25 +29,7 @@ constexpr float leftMinimumDegrees = 240.7f;
 constexpr float rightMinimumDegrees = 209.5f;
 constexpr float knobTravelDegrees = 288.0f;
 
-struct Fonts
-{
-    juce::Typeface::Ptr regular, bold;
-
-    juce::Font make(bool isBold, float height, float kerning = 0.0f) const
-    {
-        return juce::Font(isBold ? bold : regular)
-            .withHeight(height)
-            .withExtraKerningFactor(kerning);
-    }
-};
-
-juce::Typeface::Ptr loadTypeface(const juce::File& file)
-{
-    juce::MemoryBlock data;
-    if (!file.loadFileAsData(data))
-        return nullptr;
-    return juce::Typeface::createSystemTypefaceFor(data.getData(), data.getSize());
-}
+using Fonts = quorbell::EmbeddedFonts;
 
 juce::String utf8(const char* text)
 {
@@ -194,17 +175,17 @@ void drawTitleBand(juce::Graphics& g, const Fonts& fonts)
         g.fillRoundedRectangle(bar, 1.0f);
     }
 
-    drawSpacedText(g, "KESTRUM", fonts.make(true, 31.0f, 0.16f), {100.0f, 30.0f, 300.0f, 36.0f},
+    drawSpacedText(g, "KESTRUM", fonts.font(true, 31.0f, 0.16f), {100.0f, 30.0f, 300.0f, 36.0f},
                    juce::Justification::centredLeft, juce::Colour(0xffeef3f7),
                    juce::Colours::black.withAlpha(0.6f));
-    drawSpacedText(g, "BRICK-WALL LIMITER", fonts.make(true, 11.0f, 0.32f),
+    drawSpacedText(g, "BRICK-WALL LIMITER", fonts.font(true, 11.0f, 0.32f),
                    {102.0f, 64.0f, 300.0f, 14.0f}, juce::Justification::centredLeft,
                    juce::Colour(0xff7fb4ec), juce::Colours::transparentBlack);
 
-    drawSpacedText(g, "QUORBELL", fonts.make(true, 14.0f, 0.35f), {470.0f, 39.0f, 278.0f, 18.0f},
+    drawSpacedText(g, "QUORBELL", fonts.font(true, 14.0f, 0.35f), {470.0f, 39.0f, 278.0f, 18.0f},
                    juce::Justification::centredRight, juce::Colour(0xffc4d0da),
                    juce::Colours::black.withAlpha(0.6f));
-    drawSpacedText(g, "AUDIO INSTRUMENTS", fonts.make(false, 9.5f, 0.3f),
+    drawSpacedText(g, "AUDIO INSTRUMENTS", fonts.font(false, 9.5f, 0.3f),
                    {470.0f, 61.0f, 278.0f, 13.0f}, juce::Justification::centredRight,
                    juce::Colour(0xff8a9aa8), juce::Colours::transparentBlack);
 }
@@ -212,7 +193,7 @@ void drawTitleBand(juce::Graphics& g, const Fonts& fonts)
 void drawCaption(juce::Graphics& g, const Fonts& fonts, const juce::String& text, float centreX)
 {
     const juce::Rectangle<float> area(centreX - 110.0f, 152.0f, 220.0f, 20.0f);
-    const auto font = fonts.make(true, 13.5f, 0.28f);
+    const auto font = fonts.font(true, 13.5f, 0.28f);
     drawSpacedText(g, text, font, area, juce::Justification::centred, juce::Colour(0xff3a4652),
                    juce::Colours::white.withAlpha(0.75f));
 
@@ -260,7 +241,7 @@ void drawWell(juce::Graphics& g, const Fonts& fonts, juce::Point<float> centre,
         g.drawLine({from, to}, major ? 1.6f : 1.0f);
     }
 
-    const auto font = fonts.make(true, 10.5f, 0.05f);
+    const auto font = fonts.font(true, 10.5f, 0.05f);
     const auto place = [&](const juce::String& text, float degrees)
     {
         const auto at = onCircle(centre, radius + 22.0f, degrees);
@@ -285,7 +266,7 @@ void drawMeterSurround(juce::Graphics& g, const Fonts& fonts)
     g.setColour(juce::Colour(0xff7f8c98));
     g.drawRoundedRectangle(plate.reduced(0.5f), 9.0f, 1.0f);
 
-    drawSpacedText(g, "GAIN REDUCTION", fonts.make(true, 9.5f, 0.22f),
+    drawSpacedText(g, "GAIN REDUCTION", fonts.font(true, 9.5f, 0.22f),
                    {330.0f, 102.0f, 140.0f, 13.0f}, juce::Justification::centred,
                    juce::Colour(0xff3a4652), juce::Colours::white.withAlpha(0.75f));
 }
@@ -300,13 +281,13 @@ void drawFooter(juce::Graphics& g, const Fonts& fonts)
     drawSpacedText(g,
                    utf8("0 dBFS CEILING   \xc2\xb7   16\xc3\x97 OVERSAMPLING   \xc2\xb7   "
                         "PROGRAMME-DEPENDENT RELEASE"),
-                   fonts.make(true, 11.0f, 0.18f), {60.0f, 424.0f, 680.0f, 16.0f},
+                   fonts.font(true, 11.0f, 0.18f), {60.0f, 424.0f, 680.0f, 16.0f},
                    juce::Justification::centred, juce::Colour(0xff4a5765),
                    juce::Colours::white.withAlpha(0.7f));
     drawSpacedText(g,
                    utf8("Click the meter to clear its peak  \xc2\xb7  Double-click a knob "
                         "to return it to 0 dB"),
-                   fonts.make(false, 11.0f, 0.03f), {60.0f, 446.0f, 680.0f, 16.0f},
+                   fonts.font(false, 11.0f, 0.03f), {60.0f, 446.0f, 680.0f, 16.0f},
                    juce::Justification::centred, juce::Colour(0xff66737f),
                    juce::Colours::white.withAlpha(0.5f));
 }
@@ -479,39 +460,12 @@ juce::Image drawKnob(float pointerDegrees)
         }
     return image;
 }
-
-bool writePng(const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream stream(file);
-    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream(image, stream);
-}
 } // namespace
 
-int main(int argc, char** argv)
+std::vector<quorbell::art::Picture> quorbell::art::drawPictures(const EmbeddedFonts& fonts)
 {
-    if (argc != 3)
-    {
-        std::cerr << "usage: kestrum_art_generator <output directory> <font directory>\n";
-        return 2;
-    }
-
-    const juce::File outputDirectory(
-        juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
-    const juce::File fontDirectory(juce::File::getCurrentWorkingDirectory().getChildFile(argv[2]));
-    const Fonts fonts{loadTypeface(fontDirectory.getChildFile("LiberationSans-Regular.ttf")),
-                      loadTypeface(fontDirectory.getChildFile("LiberationSans-Bold.ttf"))};
-    if (fonts.regular == nullptr || fonts.bold == nullptr)
-    {
-        std::cerr << "Liberation Sans not found in " << fontDirectory.getFullPathName() << "\n";
-        return 1;
-    }
-
-    outputDirectory.createDirectory();
-    const bool written =
-        writePng(drawBackground(fonts), outputDirectory.getChildFile("UI.png")) &&
-        writePng(drawOverlay(), outputDirectory.getChildFile("Gain_Reduction_UI.png")) &&
-        writePng(drawKnob(leftPointerDegrees), outputDirectory.getChildFile("Knob_UI_Left.png")) &&
-        writePng(drawKnob(rightPointerDegrees), outputDirectory.getChildFile("Knob_UI_Right.png"));
-    return written ? 0 : 1;
+    return {{"UI.png", drawBackground(fonts)},
+            {"Gain_Reduction_UI.png", drawOverlay()},
+            {"Knob_UI_Left.png", drawKnob(leftPointerDegrees)},
+            {"Knob_UI_Right.png", drawKnob(rightPointerDegrees)}};
 }

@@ -2,14 +2,11 @@
 //   UI.png                  800 x 400, opaque background
 //   Knob1.png .. Knob4.png  300 x 300, the knob disc (120 px) centred on a transparent canvas
 //
-// Usage: ondrel_art <output folder> <LiberationSans-Regular.ttf> <LiberationSans-Bold.ttf>
-//
-// Everything is drawn with juce::Graphics from fixed numbers and a fixed random seed, so the same
-// sources always give the same files. The editor draws the knobs at natural size centred on its
+// Built and run by the ondrel_art target. The editor draws the knobs at natural size centred on its
 // 120 x 120 sliders at y = 200 and x = 124, 308, 492, 676, and its value texts at y 265 to 290;
 // the background is laid out around those places.
 
-#include <juce_graphics/juce_graphics.h>
+#include "common/art/Pictures.h"
 
 #include <array>
 
@@ -30,18 +27,7 @@ const juce::Colour inkLight{0xffeee6f4};
 const juce::Colour inkSoft{0xffc9b6d6};
 const juce::Colour inkDim{0xff9f86b0};
 
-struct Typefaces
-{
-    juce::Typeface::Ptr regular;
-    juce::Typeface::Ptr bold;
-
-    juce::Font font(bool isBold, float height, float kerning = 0.0f) const
-    {
-        return juce::Font(isBold ? bold : regular)
-            .withHeight(height)
-            .withExtraKerningFactor(kerning);
-    }
-};
+using Typefaces = quorbell::EmbeddedFonts;
 
 // Letter-spaced text leaves the spacing of its last letter hanging to the right; centre the
 // glyphs, not the advance.
@@ -384,48 +370,14 @@ juce::Image paintKnob()
 
     return image;
 }
-
-bool writePng(const juce::Image& image, const juce::File& folder,
-              std::initializer_list<const char*> names)
-{
-    juce::MemoryOutputStream encoded;
-    if (!juce::PNGImageFormat().writeImageToStream(image, encoded))
-        return false;
-
-    for (const auto* name : names)
-        if (!folder.getChildFile(name).replaceWithData(encoded.getData(), encoded.getDataSize()))
-            return false;
-
-    return true;
-}
-
-juce::Typeface::Ptr loadTypeface(const juce::File& file)
-{
-    juce::MemoryBlock data;
-    if (!file.loadFileAsData(data))
-        return nullptr;
-    return juce::Typeface::createSystemTypefaceFor(data.getData(), data.getSize());
-}
 } // namespace
 
-int main(int argc, char* argv[])
+std::vector<quorbell::art::Picture> quorbell::art::drawPictures(const EmbeddedFonts& fonts)
 {
-    if (argc != 4)
-    {
-        std::fputs("usage: ondrel_art <output folder> <regular.ttf> <bold.ttf>\n", stderr);
-        return 2;
-    }
-
-    const juce::File folder(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
-    const Typefaces type{
-        loadTypeface(juce::File::getCurrentWorkingDirectory().getChildFile(argv[2])),
-        loadTypeface(juce::File::getCurrentWorkingDirectory().getChildFile(argv[3]))};
-
-    if (type.regular == nullptr || type.bold == nullptr || !folder.createDirectory())
-        return 1;
-
-    const auto written =
-        writePng(paintBackground(type), folder, {"UI.png"}) &&
-        writePng(paintKnob(), folder, {"Knob1.png", "Knob2.png", "Knob3.png", "Knob4.png"});
-    return written ? 0 : 1;
+    const auto knob = paintKnob();
+    return {{"UI.png", paintBackground(fonts)},
+            {"Knob1.png", knob},
+            {"Knob2.png", knob},
+            {"Knob3.png", knob},
+            {"Knob4.png", knob}};
 }

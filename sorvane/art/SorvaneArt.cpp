@@ -3,12 +3,9 @@
 //   INPUT.png  120 x 120 input knob, pointer at the lower left
 //   OUTPUT.png 120 x 120 output knob, pointer at the lower right
 //
-// Usage: SorvaneArt <directory holding LiberationSans-*.ttf> <output directory>
-//
-// Everything is drawn from code with fixed random seeds, so running it again gives the same
-// pictures.
+// Built and run by the sorvane_art target.
 
-#include <juce_graphics/juce_graphics.h>
+#include "common/art/Pictures.h"
 
 #include <cmath>
 
@@ -21,27 +18,7 @@ const juce::Colour ink(0xff2e2621);
 const juce::Colour panelInk(0xffe3d6b8);
 const juce::Colour amber(0xffe0a458);
 
-struct Fonts
-{
-    juce::Typeface::Ptr regular;
-    juce::Typeface::Ptr bold;
-
-    juce::Font make(bool isBold, float height, float kerning) const
-    {
-        juce::Font font(isBold ? bold : regular);
-        font.setHeight(height);
-        font.setExtraKerningFactor(kerning);
-        return font;
-    }
-};
-
-juce::Typeface::Ptr loadTypeface(const juce::File& file)
-{
-    juce::MemoryBlock data;
-    if (!file.loadFileAsData(data))
-        return nullptr;
-    return juce::Typeface::createSystemTypefaceFor(data.getData(), data.getSize());
-}
+using Fonts = quorbell::EmbeddedFonts;
 
 // Cap height of Liberation Sans as a share of a JUCE 7 font height (ascent + descent).
 float heightForCaps(float capHeight)
@@ -168,7 +145,7 @@ void drawKnobScale(juce::Graphics& g, const Fonts& fonts, juce::Point<float> cen
         g.drawLine({pointAt(angle, inner), pointAt(angle, outer)}, major ? 2.0f : 1.1f);
     }
 
-    const auto font = fonts.make(true, heightForCaps(7.5f), 0.02f);
+    const auto font = fonts.font(true, heightForCaps(7.5f), 0.02f);
     const float offsets[] = {0.0f, 0.5f * pi, pi, 1.5f * pi};
     for (int i = 0; i < figures.size(); ++i)
     {
@@ -238,10 +215,10 @@ void drawMeterSurround(juce::Graphics& g, const Fonts& fonts, juce::Rectangle<in
         g.fillRect(x0, w.getY() - (major ? 7.0f : 5.0f), 1.0f, major ? 4.0f : 2.0f);
     }
 
-    const auto font = fonts.make(true, heightForCaps(10.0f), 0.14f);
+    const auto font = fonts.font(true, heightForCaps(10.0f), 0.14f);
     printed(g, amber, [&] { drawLine(g, font, caption, w.getX(), w.getY() - 10.0f); });
 
-    const auto unit = fonts.make(false, heightForCaps(7.0f), 0.1f);
+    const auto unit = fonts.font(false, heightForCaps(7.0f), 0.1f);
     printed(g, panelInk.withAlpha(0.6f),
             [&]
             {
@@ -320,10 +297,10 @@ juce::Image paintBackground(const Fonts& fonts)
 
     // Title and subtitle.
     {
-        const auto title = fonts.make(true, heightForCaps(33.0f), 0.22f);
+        const auto title = fonts.font(true, heightForCaps(33.0f), 0.22f);
         engraved(g, labelRed, [&] { drawCentredLine(g, title, "SORVANE", 250.0f, 50.0f); });
 
-        const auto subtitle = fonts.make(true, heightForCaps(8.0f), 0.42f);
+        const auto subtitle = fonts.font(true, heightForCaps(8.0f), 0.42f);
         const juce::String text("TAPE SATURATION");
         engraved(g, ink, [&] { drawCentredLine(g, subtitle, text, 250.0f, 68.0f); });
 
@@ -351,7 +328,7 @@ juce::Image paintBackground(const Fonts& fonts)
 
     // Captions under the value labels.
     {
-        const auto caption = fonts.make(true, heightForCaps(12.0f), 0.16f);
+        const auto caption = fonts.font(true, heightForCaps(12.0f), 0.16f);
         engraved(g, ink, [&] { drawCentredLine(g, caption, "INPUT", 125.0f, 280.0f); });
         engraved(g, ink, [&] { drawCentredLine(g, caption, "OUTPUT", 375.0f, 280.0f); });
     }
@@ -389,8 +366,8 @@ juce::Image paintBackground(const Fonts& fonts)
 
     // Two-line legend at the top of the panel.
     {
-        const auto key = fonts.make(true, heightForCaps(10.0f), 0.1f);
-        const auto body = fonts.make(false, heightForCaps(10.0f), 0.01f);
+        const auto key = fonts.font(true, heightForCaps(10.0f), 0.1f);
+        const auto body = fonts.font(false, heightForCaps(10.0f), 0.01f);
         auto legendLine = [&](const juce::String& keyword, const juce::String& rest, float baseline)
         {
             const float gap = 7.0f;
@@ -410,7 +387,7 @@ juce::Image paintBackground(const Fonts& fonts)
 
     // Maker's mark between the lower screws.
     {
-        const auto mark = fonts.make(true, heightForCaps(6.0f), 0.5f);
+        const auto mark = fonts.font(true, heightForCaps(6.0f), 0.5f);
         engraved(g, ink.withAlpha(0.7f),
                  [&] { drawCentredLine(g, mark, "QUORBELL", 250.0f, 494.0f); });
     }
@@ -526,34 +503,11 @@ juce::Image paintKnob(float pointerAngle)
     g.drawEllipse(c.x - 6.0f, c.y - 6.0f, 12.0f, 12.0f, 0.8f);
     return image;
 }
-
-bool writePng(const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream stream(file);
-    juce::PNGImageFormat png;
-    return stream.openedOk() && png.writeImageToStream(image, stream);
-}
 } // namespace
 
-int main(int argc, char** argv)
+std::vector<quorbell::art::Picture> quorbell::art::drawPictures(const EmbeddedFonts& fonts)
 {
-    if (argc != 3)
-    {
-        std::fputs("usage: SorvaneArt <font directory> <output directory>\n", stderr);
-        return 2;
-    }
-
-    const juce::File fontDir(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
-    const juce::File outDir(juce::File::getCurrentWorkingDirectory().getChildFile(argv[2]));
-
-    Fonts fonts{loadTypeface(fontDir.getChildFile("LiberationSans-Regular.ttf")),
-                loadTypeface(fontDir.getChildFile("LiberationSans-Bold.ttf"))};
-    if (fonts.regular == nullptr || fonts.bold == nullptr || !outDir.createDirectory())
-        return 1;
-
-    const bool ok = writePng(paintBackground(fonts), outDir.getChildFile("UI.png")) &&
-                    writePng(paintKnob(1.25f * pi), outDir.getChildFile("INPUT.png")) &&
-                    writePng(paintKnob(0.75f * pi), outDir.getChildFile("OUTPUT.png"));
-    return ok ? 0 : 1;
+    return {{"UI.png", paintBackground(fonts)},
+            {"INPUT.png", paintKnob(1.25f * pi)},
+            {"OUTPUT.png", paintKnob(0.75f * pi)}};
 }

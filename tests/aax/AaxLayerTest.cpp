@@ -1,13 +1,16 @@
 // The layer behind the AAX entry points, driven with a processor that records what the layer
-// does to it: which processors get prepared, on which thread, with or without a release, and
-// whether the callback lock is held while a block is processed.
+// does to it: which processors get prepared, on which thread, with or without a release, whether
+// the callback lock is held while a block is processed, and which editors live when.
 
+#include "AaxHost.h"
+#include "XHostWindow.h"
 #include "aax/EffectModule.h"
 #include "aax/RecordingDescription.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -21,9 +24,12 @@ using quorbell::aax::EffectModule;
 using quorbell::aax::Identity;
 using quorbell::aax::Instance;
 using quorbell::aax::InstanceFactory;
+using quorbell::aax::masterBypassId;
+using quorbell::aax::ParameterInfo;
 using quorbell::aax::RecordingDescription;
 using quorbell::aax::Result;
 using quorbell::aax::StemFormat;
+using quorbell::test::ChunkCopy;
 
 using Acceptance = std::function<bool(const juce::AudioProcessor::BusesLayout&)>;
 
@@ -44,6 +50,34 @@ struct Journal
     int releases = 0;
     int processedBlocks = 0;
     bool lockHeldWhileProcessing = true;
+    int editorsMade = 0;
+    int editorsDeleted = 0;
+    bool editorsDeletedBeforeTheirProcessor = true;
+};
+
+class SpyEditor final : public juce::AudioProcessorEditor
+{
+public:
+    SpyEditor(juce::AudioProcessor& processorToUse, Journal& journalToUse)
+        : AudioProcessorEditor(processorToUse), journal(journalToUse)
+    {
+        setSize(320, 200);
+        const std::lock_guard<std::mutex> guard(journal.mutex);
+        ++journal.editorsMade;
+    }
+
+    ~SpyEditor() override
+    {
+        const std::lock_guard<std::mutex> guard(journal.mutex);
+        ++journal.editorsDeleted;
+        journal.editorsDeletedBeforeTheirProcessor =
+            journal.editorsDeletedBeforeTheirProcessor && journal.destroyed < journal.constructed;
+    }
+
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::teal); }
+
+private:
+    Journal& journal;
 };
 
 class SpyProcessor final : public juce::AudioProcessor
@@ -55,6 +89,13 @@ public:
                              .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
           journal(journalToUse), acceptance(std::move(acceptanceToUse))
     {
+        addParameter(drive = new juce::AudioParameterFloat(juce::ParameterID{"drive", 1}, "Drive",
+                                                           0.0f, 1.0f, 0.5f));
+        addParameter(
+            new juce::AudioParameterFloat(juce::ParameterID{"level", 1}, "Level",
+                                          juce::NormalisableRange<float>(0.0f, 1.0f), 0.0f,
+                                          juce::AudioParameterFloatAttributes().withCategory(
+                                              juce::AudioProcessorParameter::inputMeter)));
         const std::lock_guard<std::mutex> guard(journal.mutex);
         ++journal.constructed;
     }
@@ -106,8 +147,8 @@ public:
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return new SpyEditor(*this, journal); }
+    bool hasEditor() const override { return true; }
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram(int) override {}
@@ -125,6 +166,8 @@ public:
     {
         return acceptance(layouts);
     }
+
+    juce::AudioParameterFloat* drive;
 
 private:
     Journal& journal;
@@ -147,13 +190,19 @@ struct SpyModule
 {
     explicit SpyModule(Acceptance acceptance = sameInAndOutUpToStereo)
         : module(spyIdentity,
-                 [this, acceptance] { return std::make_unique<SpyProcessor>(journal, acceptance); })
+                 [this, acceptance]
+                 {
+                     auto processor = std::make_unique<SpyProcessor>(journal, acceptance);
+                     lastMade = processor.get();
+                     return processor;
+                 })
     {
     }
 
     ~SpyModule() { module.shutdown(); }
 
     Journal journal;
+    SpyProcessor* lastMade = nullptr;
     EffectModule module;
 };
 
@@ -191,17 +240,6 @@ struct Block
     std::vector<std::vector<float>> samples;
     std::vector<std::vector<float>> input;
     std::vector<float*> pointers;
-};
-
-struct ChunkCopy final : quorbell::aax::ChunkReceiver
-{
-    void receive(const void* data, std::uint32_t size) override
-    {
-        const auto* bytes = static_cast<const char*>(data);
-        chunk.assign(bytes, bytes + size);
-    }
-
-    std::vector<char> chunk;
 };
 
 TEST(AaxLayerRegistration, ProbesLayoutsOnATemporaryProcessorThatIsNeverPrepared)
@@ -283,7 +321,6 @@ TEST(AaxLayerInstance, RendersUnderTheCallbackLockAndBypassesThroughTheDefaultPa
     ASSERT_EQ(spy.module.startup(), Result::success);
     Instance* instance = spy.module.create();
     ASSERT_NE(instance, nullptr);
-    EXPECT_STREQ(instance->getBypassName(), "Master Bypass");
 
     ASSERT_EQ(instance->prepare(StemFormat::stereo, StemFormat::stereo, 48000.0, 256),
               Result::success);
@@ -296,13 +333,13 @@ TEST(AaxLayerInstance, RendersUnderTheCallbackLockAndBypassesThroughTheDefaultPa
     EXPECT_EQ(spy.journal.processedBlocks, 1);
     EXPECT_TRUE(spy.journal.lockHeldWhileProcessing);
 
-    instance->setMasterBypass(true);
+    ASSERT_EQ(instance->setParameterValue(masterBypassId, 1.0), Result::success);
     Block bypassed(2, 256);
     ASSERT_EQ(bypassed.renderWith(*instance), Result::success);
     EXPECT_TRUE(bypassed.isInputScaledBy(1.0f));
     EXPECT_EQ(spy.journal.processedBlocks, 1);
 
-    instance->setMasterBypass(false);
+    ASSERT_EQ(instance->setParameterValue(masterBypassId, 0.0), Result::success);
     Block processedAgain(2, 100);
     ASSERT_EQ(processedAgain.renderWith(*instance), Result::success);
     EXPECT_TRUE(processedAgain.isInputScaledBy(0.5f));
@@ -417,6 +454,133 @@ TEST(AaxLayerInstance, ChunksAreTheProcessorsOwnStateBlock)
     EXPECT_EQ(instance->setChunk(stored, 0x80000000u), Result::invalidArgument);
 
     instance->destroy();
+}
+
+// The host lists the processor's parameters but not its meters, then the master bypass; what the
+// processor changes itself reaches the host, what the host changes goes into the parameter
+// without coming back.
+TEST(AaxLayerParameters, ProcessorChangesReachTheHostAndHostChangesStayWithIt)
+{
+    SpyModule spy;
+    ASSERT_EQ(spy.module.startup(), Result::success);
+    Instance* instance = spy.module.create();
+    ASSERT_NE(instance, nullptr);
+    quorbell::test::AutomationRecorder host;
+    instance->setAutomationHost(&host);
+
+    std::vector<std::string> ids;
+    for (std::int32_t i = 0; i < instance->getNumParameters(); ++i)
+    {
+        ParameterInfo info;
+        ASSERT_EQ(instance->getParameterInfo(i, info), Result::success);
+        ids.emplace_back(info.id);
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"drive", masterBypassId}));
+
+    auto& drive = *spy.lastMade->drive;
+
+    ASSERT_EQ(instance->setParameterValue("drive", 0.25), Result::success);
+    EXPECT_EQ(drive.get(), 0.25f);
+    EXPECT_EQ(instance->setParameterValue("level", 0.25), Result::unknownParameter);
+
+    drive.beginChangeGesture();
+    drive.setValueNotifyingHost(0.75f);
+    drive.setValueNotifyingHost(0.5f);
+    drive.endChangeGesture();
+    EXPECT_EQ(host.events,
+              (std::vector<std::string>{"begin drive", "value drive", "value drive", "end drive"}));
+    EXPECT_EQ(host.values, (std::vector<double>{0.75, 0.5}));
+
+    // Another thread's host change, while this thread's processor change still reaches the host.
+    host = {};
+    std::thread([&] { EXPECT_EQ(instance->setParameterValue("drive", 1.0), Result::success); })
+        .join();
+    drive.setValueNotifyingHost(0.0f);
+    EXPECT_EQ(host.events, std::vector<std::string>{"value drive"});
+    EXPECT_EQ(host.values, std::vector<double>{0.0});
+
+    instance->setAutomationHost(nullptr);
+    drive.setValueNotifyingHost(0.5f);
+    EXPECT_EQ(host.events.size(), 1u);
+    instance->destroy();
+}
+
+// The host switches the bypass and sets a value from its own thread while the audio thread
+// renders: every block is rendered whole, either processed or bypassed.
+TEST(AaxLayerParameters, HostThreadSetsValuesWhileBlocksRender)
+{
+    SpyModule spy;
+    ASSERT_EQ(spy.module.startup(), Result::success);
+    Instance* instance = spy.module.create();
+    ASSERT_NE(instance, nullptr);
+    ASSERT_EQ(instance->prepare(StemFormat::stereo, StemFormat::stereo, 48000.0, 64),
+              Result::success);
+
+    std::atomic<bool> rendering{true};
+    std::thread host(
+        [&]
+        {
+            for (int i = 0; rendering.load(); ++i)
+            {
+                instance->setParameterValue(masterBypassId, i % 2);
+                instance->setParameterValue("drive", (i % 100) / 100.0);
+            }
+        });
+
+    int processed = 0;
+    int bypassed = 0;
+    for (int i = 0; i < 200; ++i)
+    {
+        Block block(2, 64);
+        ASSERT_EQ(block.renderWith(*instance), Result::success);
+        processed += block.isInputScaledBy(0.5f) ? 1 : 0;
+        bypassed += block.isInputScaledBy(1.0f) ? 1 : 0;
+    }
+    rendering = false;
+    host.join();
+
+    EXPECT_EQ(processed + bypassed, 200);
+    EXPECT_EQ(spy.journal.processedBlocks, processed);
+    instance->destroy();
+}
+
+// Every open makes an editor through the processor, every close deletes it, and an instance
+// destroyed with its view open deletes the editor before the processor.
+TEST(AaxLayerView, EditorsLiveFromOpenToClose)
+{
+    SpyModule spy;
+    ASSERT_EQ(spy.module.startup(), Result::success);
+    Instance* instance = spy.module.create();
+    ASSERT_NE(instance, nullptr);
+    quorbell::test::XHostWindow host(640, 480, 0xff00ff);
+
+    for (int cycle = 1; cycle <= 50; ++cycle)
+    {
+        SCOPED_TRACE(cycle);
+        ASSERT_EQ(instance->openView(host.id()), Result::success);
+        EXPECT_NE(spy.lastMade->getActiveEditor(), nullptr);
+        quorbell::aax::ViewSize size;
+        ASSERT_EQ(instance->getViewSize(size), Result::success);
+        EXPECT_EQ(size.width, 320);
+        EXPECT_EQ(size.height, 200);
+        ASSERT_EQ(instance->idleView(), Result::success);
+        ASSERT_EQ(instance->closeView(), Result::success);
+        EXPECT_EQ(spy.lastMade->getActiveEditor(), nullptr);
+        EXPECT_EQ(spy.journal.editorsMade, cycle);
+        EXPECT_EQ(spy.journal.editorsDeleted, cycle);
+    }
+
+    Result fromAnotherThread = Result::success;
+    std::thread([&] { fromAnotherThread = instance->openView(host.id()); }).join();
+    EXPECT_EQ(fromAnotherThread, Result::wrongThread);
+    EXPECT_EQ(spy.journal.editorsMade, 50);
+
+    ASSERT_EQ(instance->openView(host.id()), Result::success);
+    instance->destroy();
+    EXPECT_EQ(spy.journal.editorsMade, 51);
+    EXPECT_EQ(spy.journal.editorsDeleted, 51);
+    EXPECT_TRUE(spy.journal.editorsDeletedBeforeTheirProcessor);
+    EXPECT_EQ(spy.journal.destroyed, 1);
 }
 
 TEST(AaxLayerModule, StartsShutsDownAndUnloadsOnlyWithoutLiveInstances)

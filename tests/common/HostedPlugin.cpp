@@ -1,5 +1,7 @@
 #include "common/HostedPlugin.h"
 
+#include <gtest/gtest.h>
+
 namespace quorbell::test
 {
 HostedPlugin loadVst3(const juce::String& bundlePath, double sampleRate, int blockSize)
@@ -19,5 +21,14 @@ HostedPlugin loadVst3(const juce::String& bundlePath, double sampleRate, int blo
     result.instance = format.createInstanceFromDescription(result.description, sampleRate,
                                                            blockSize, result.error);
     return result;
+}
+
+void expectDescription(const juce::PluginDescription& description, const char* name,
+                       const char* version, const char* category)
+{
+    EXPECT_EQ(description.name, name);
+    EXPECT_EQ(description.manufacturerName, "Quorbell");
+    EXPECT_EQ(description.version, version);
+    EXPECT_EQ(description.category, category);
 }
 } // namespace quorbell::test

@@ -19,4 +19,8 @@ struct HostedPlugin
 // given rate and block size. On failure `instance` is null and `error` says why.
 HostedPlugin loadVst3(const juce::String& bundlePath, double sampleRate = 44100.0,
                       int blockSize = 512);
+
+// The description a host makes of the plug-in: its name, our company, its version and category.
+void expectDescription(const juce::PluginDescription& description, const char* name,
+                       const char* version, const char* category);
 } // namespace quorbell::test

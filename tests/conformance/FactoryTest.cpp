@@ -6,6 +6,7 @@
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>
 #undef JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY
 
+#include "common/Vst3Module.h"
 #include "vst3/PluginCompatibility.h"
 
 #include <gtest/gtest.h>
@@ -46,44 +47,10 @@ std::string cidOf(uint32 l1, uint32 l2, uint32 pluginCode)
     return std::string(tuid, sizeof(TUID));
 }
 
-// A loaded module, with ModuleEntry/ModuleExit called around its life as a Linux host does.
-class LoadedModule
+// A module of the table, loaded as a Linux host loads it.
+struct LoadedModule : quorbell::test::Vst3Module
 {
-public:
-    explicit LoadedModule(const ModuleCase& module)
-    {
-        const auto library = juce::File(module.bundle)
-                                 .getChildFile("Contents/x86_64-linux")
-                                 .getChildFile(juce::String(module.name) + ".so");
-        handle = dlopen(library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr)
-            return;
-
-        using EntryFunction = bool (*)(void*);
-        if (auto* entry = reinterpret_cast<EntryFunction>(dlsym(handle, "ModuleEntry")))
-            entered = entry(handle);
-
-        using FactoryFunction = IPluginFactory* (*)();
-        if (auto* get = reinterpret_cast<FactoryFunction>(dlsym(handle, "GetPluginFactory")))
-            factory = get();
-    }
-
-    ~LoadedModule()
-    {
-        if (factory != nullptr)
-            factory->release();
-        if (entered)
-            if (auto* exit = reinterpret_cast<bool (*)()>(dlsym(handle, "ModuleExit")))
-                exit();
-        if (handle != nullptr)
-            dlclose(handle);
-    }
-
-    void* handle = nullptr;
-    bool entered = false;
-    IPluginFactory* factory = nullptr;
-
-    JUCE_DECLARE_NON_COPYABLE(LoadedModule)
+    explicit LoadedModule(const ModuleCase& module) : Vst3Module(juce::File(module.bundle)) {}
 };
 
 class FactoryTest : public ::testing::TestWithParam<ModuleCase>
@@ -263,12 +230,40 @@ TEST_P(FactoryTest, SharesOneFactoryPerModule)
     LoadedModule loaded(module);
     ASSERT_NE(loaded.factory, nullptr);
 
-    using FactoryFunction = IPluginFactory* (*)();
-    auto* get = reinterpret_cast<FactoryFunction>(dlsym(loaded.handle, "GetPluginFactory"));
-    auto* again = get();
+    auto* again = loaded.askForFactory();
     EXPECT_EQ(again, loaded.factory);
     again->release();
     EXPECT_EQ(loaded.factory->countClasses(), module.hasCompatibilityClass ? 3 : 2);
+}
+
+// A host that scans again releases the factory to its last reference and then asks the same
+// loaded module for it anew: it must get a factory that works, not the one it has just freed.
+TEST_P(FactoryTest, MakesANewFactoryAfterTheLastReferenceIsReleased)
+{
+    const auto& module = GetParam();
+    LoadedModule loaded(module);
+    ASSERT_NE(loaded.factory, nullptr);
+
+    for (int scan = 0; scan < 3; ++scan)
+    {
+        SCOPED_TRACE(scan);
+        EXPECT_EQ(loaded.factory->release(), 0u);
+        loaded.factory = loaded.askForFactory();
+        ASSERT_NE(loaded.factory, nullptr);
+        EXPECT_EQ(loaded.factory->countClasses(), module.hasCompatibilityClass ? 3 : 2);
+
+        PFactoryInfo factoryInfo;
+        ASSERT_EQ(loaded.factory->getFactoryInfo(&factoryInfo), kResultOk);
+        EXPECT_STREQ(factoryInfo.vendor, "Quorbell");
+
+        Vst::IComponent* component = nullptr;
+        ASSERT_EQ(loaded.factory->createInstance(
+                      cidOf(0xABCDEF01, 0x9182FAEB, module.pluginCode).data(), Vst::IComponent::iid,
+                      reinterpret_cast<void**>(&component)),
+                  kResultOk);
+        ASSERT_NE(component, nullptr);
+        component->release();
+    }
 }
 
 std::string nameOf(const ::testing::TestParamInfo<ModuleCase>& info)

@@ -51,11 +51,10 @@ int maxAlpha(const juce::Image& image)
     return result;
 }
 
-juce::Typeface::Ptr installedLiberationSansBold()
+juce::Typeface::Ptr liberationSansBoldFromItsFile()
 {
     juce::MemoryBlock data;
-    juce::File("/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf")
-        .loadFileAsData(data);
+    juce::File(QUORBELL_FONT_DIR).getChildFile("LiberationSans-Bold.ttf").loadFileAsData(data);
     return juce::Typeface::createSystemTypefaceFor(data.getData(), data.getSize());
 }
 } // namespace
@@ -105,7 +104,7 @@ TEST(CustomKnobLookAndFeel, LabelsAreBoldTwoUnitsTallerInLiberationSans)
     CustomKnobLookAndFeel lookAndFeel;
     juce::Label label;
     const auto font =
-        juce::Font(installedLiberationSansBold()).withHeight(label.getFont().getHeight() + 2.0f);
+        juce::Font(liberationSansBoldFromItsFile()).withHeight(label.getFont().getHeight() + 2.0f);
 
     juce::Image expected(juce::Image::ARGB, 90, 30, true);
     {

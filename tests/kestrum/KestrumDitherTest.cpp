@@ -68,7 +68,7 @@ TEST(KestrumDither, LimitsToTheTwentyFourBitRange)
     const Case cases[]{
         {0.0f, 0.0f},   {1.0f, top},    {-1.0f, -1.0f},    {1.5f, top},
         {-1.5f, -1.0f}, {1.0e30f, top}, {-1.0e30f, -1.0f}, {big, top},
-        {-big, -1.0f},  {inf, 0.0f},    {-inf, 0.0f},      {std::nanf(""), 0.0f},
+        {-big, -1.0f},  {inf, top},     {-inf, -1.0f},     {std::nanf(""), 0.0f},
     };
 
     KestrumAudioProcessor processor;

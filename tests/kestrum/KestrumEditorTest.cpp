@@ -253,6 +253,45 @@ TEST_F(KestrumEditorTest, PressOnTheMeterAreaClearsTheMeterWhateverTheButton)
     EXPECT_EQ(meter.peakHoldMs, 0.0f);
 }
 
+// The value boxes draw their text in 0xff555555 on nothing: no background and no outline, so the
+// picture behind them shows.
+TEST_F(KestrumEditorTest, ValueBoxesShowGreyTextOnATransparentBox)
+{
+    for (auto* knob : {&KestrumEditorProbe::input(editor), &KestrumEditorProbe::output(editor)})
+    {
+        SCOPED_TRACE(knob->getName());
+        juce::Label* box = nullptr;
+        for (auto* child : knob->getChildren())
+            if (auto* label = dynamic_cast<juce::Label*>(child))
+                box = label;
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->getText().isNotEmpty());
+
+        const auto shot = box->createComponentSnapshot(box->getLocalBounds(), true, 1.0f);
+        int textPixels = 0, clearPixels = 0;
+        for (int y = 0; y < shot.getHeight(); ++y)
+            for (int x = 0; x < shot.getWidth(); ++x)
+            {
+                const auto pixel = shot.getPixelAt(x, y);
+                if (pixel.getAlpha() == 0)
+                    ++clearPixels;
+                else if (pixel.getAlpha() == 255)
+                {
+                    ASSERT_EQ(pixel.getARGB(), 0xff555555u) << x << ", " << y;
+                    ++textPixels;
+                }
+            }
+        EXPECT_GT(textPixels, 10);
+        // Everything but the glyphs is see-through, the edges (where an outline would be) too.
+        EXPECT_GT(clearPixels, shot.getWidth() * shot.getHeight() / 2);
+        for (const auto corner : {juce::Point<int>(0, 0),
+                                  {shot.getWidth() - 1, 0},
+                                  {0, shot.getHeight() - 1},
+                                  {shot.getWidth() - 1, shot.getHeight() - 1}})
+            EXPECT_EQ(shot.getPixelAt(corner.x, corner.y).getAlpha(), 0) << corner.toString();
+    }
+}
+
 TEST_F(KestrumEditorTest, PaintsBackgroundChildrenOverlayAndReadout)
 {
     tick(4.0f);

@@ -1,8 +1,7 @@
 // Loads the built Kestrum bundle the way a VST 3 host does and checks what the host sees.
 #include "common/HostedPlugin.h"
 #include "common/LayoutRule.h"
-
-#include <pluginterfaces/base/ipluginbase.h>
+#include "common/Vst3Module.h"
 
 #include <gtest/gtest.h>
 
@@ -12,62 +11,34 @@ namespace
 {
 using namespace Steinberg;
 
-juce::File moduleFile()
-{
-    return juce::File(KESTRUM_VST3_PATH).getChildFile("Contents/x86_64-linux/Kestrum.so");
-}
-
 TEST(KestrumHost, FactoryCarriesTheIdentity)
 {
-    juce::DynamicLibrary module;
-    ASSERT_TRUE(module.open(moduleFile().getFullPathName()));
-    auto* entry = reinterpret_cast<bool (*)(void*)>(module.getFunction("ModuleEntry"));
-    auto* exit = reinterpret_cast<bool (*)()>(module.getFunction("ModuleExit"));
-    auto* getFactory =
-        reinterpret_cast<IPluginFactory* (*)()>(module.getFunction("GetPluginFactory"));
-    ASSERT_TRUE(entry != nullptr && exit != nullptr && getFactory != nullptr);
-    ASSERT_TRUE(entry(module.getNativeHandle()));
+    quorbell::test::Vst3Module module(juce::File(KESTRUM_VST3_PATH));
+    ASSERT_TRUE(module.entered);
+    ASSERT_NE(module.factory, nullptr);
 
-    auto* factory = getFactory();
-    ASSERT_NE(factory, nullptr);
-    PFactoryInfo info{};
-    ASSERT_EQ(factory->getFactoryInfo(&info), kResultOk);
-    EXPECT_STREQ(info.vendor, "Quorbell");
-    EXPECT_STREQ(info.url, "Quorbell");
-    EXPECT_STREQ(info.email, "Quorbell");
-    EXPECT_EQ(info.flags, PFactoryInfo::kUnicode);
-
-    IPluginFactory2* factory2 = nullptr;
-    ASSERT_EQ(factory->queryInterface(IPluginFactory2::iid, reinterpret_cast<void**>(&factory2)),
-              kResultOk);
+    const auto listing = quorbell::test::listFactory(*module.factory);
+    quorbell::test::expectFactoryInfo(listing.info, "Quorbell", "Quorbell");
 
     // Class order, identifiers and the compatibility class are checked by the conformance tests;
     // here the values that are Kestrum's own.
-    ASSERT_GE(factory2->countClasses(), 2);
+    ASSERT_GE(listing.classes.size(), 2u);
     for (int i = 0; i < 2; ++i)
     {
-        PClassInfo2 classInfo{};
-        ASSERT_EQ(factory2->getClassInfo2(i, &classInfo), kResultOk);
+        const auto& classInfo = listing.classes[(size_t)i];
         SCOPED_TRACE(classInfo.category);
         EXPECT_STREQ(classInfo.name, "Kestrum");
         EXPECT_STREQ(classInfo.vendor, "Quorbell");
         EXPECT_STREQ(classInfo.version, "4");
         EXPECT_STREQ(classInfo.subCategories, "Fx");
     }
-
-    factory2->release();
-    factory->release();
-    exit();
 }
 
 TEST(KestrumHost, HostSeesTwoGainParametersWithTheirTexts)
 {
     auto hosted = quorbell::test::loadVst3(KESTRUM_VST3_PATH);
     ASSERT_NE(hosted.instance, nullptr) << hosted.error;
-    EXPECT_EQ(hosted.description.name, "Kestrum");
-    EXPECT_EQ(hosted.description.manufacturerName, "Quorbell");
-    EXPECT_EQ(hosted.description.version, "4");
-    EXPECT_EQ(hosted.description.category, "Fx");
+    quorbell::test::expectDescription(hosted.description, "Kestrum", "4", "Fx");
     EXPECT_FALSE(hosted.description.isInstrument);
 
     struct Expected

@@ -162,6 +162,27 @@ TEST(KestrumLimiter, EmptyBlockClearsTheMeterAndRecomputesTheRelease)
     EXPECT_NEAR(Probe::releaseCoefficient(processor), 0.998612f, 1e-6f);
 }
 
+// The analysers judge the input as the dither stage leaves it, held within full scale: a signal
+// alternating between 1.0 and 1.5 reaches them as a constant 0.99999988, which is calm (15 ms),
+// where the raw samples would look busy (about 30 ms).
+TEST(KestrumLimiter, ReleaseAnalysersSeeTheDitheredFullScaleInput)
+{
+    KestrumAudioProcessor processor;
+    processor.prepareToPlay(rate, blockSize);
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < blockSize; ++i)
+            buffer.setSample(c, i, i % 2 == 0 ? 1.0f : 1.5f);
+    juce::MidiBuffer midi;
+    processor.processBlock(buffer, midi);
+
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ(ReleaseTimeAnalyserProbe::meanSquaredStep(Probe::analyser(processor, c)), 0.0f)
+            << "channel " << c;
+    // exp (-1 / (48000 * 0.015))
+    EXPECT_NEAR(Probe::releaseCoefficient(processor), 0.998612f, 1e-6f);
+}
+
 TEST(KestrumLimiter, LoudRandomInputStaysWithinFullScaleAtEveryInputGain)
 {
     std::mt19937 source(11);

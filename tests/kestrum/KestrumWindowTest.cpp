@@ -1,5 +1,5 @@
 #include "KestrumEditorProbe.h"
-#include "XDriver.h"
+#include "common/XDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ namespace
 using kestrum::test::parameterDb;
 using kestrum::test::pumpMessages;
 using kestrum::test::setParameterDb;
-namespace x = kestrum::test::x;
+namespace x = quorbell::test::x;
 
 template <typename Predicate> bool pumpUntil(Predicate&& done, int timeoutMs = 1000)
 {
@@ -71,19 +71,19 @@ TEST_F(KestrumWindowTest, PressingAKnobWithAnyButtonHidesTheCursorUntilRelease)
     for (const auto button : {1, 2, 3})
     {
         moveTo(235, 305);
-        EXPECT_FALSE(x::cursorIsHidden()) << "button " << button;
+        EXPECT_NE(x::shownCursor(), x::ShownCursor::blank) << "button " << button;
 
         x::press(button);
         EXPECT_TRUE(pumpUntil([&] { return cursorHiddenComponents.count(knob) == 1; }));
-        EXPECT_TRUE(x::cursorIsHidden()) << "button " << button;
+        EXPECT_EQ(x::shownCursor(), x::ShownCursor::blank) << "button " << button;
 
         moveTo(240, 280); // a drag step: the framework re-evaluates the cursor
-        EXPECT_TRUE(x::cursorIsHidden()) << "button " << button;
+        EXPECT_EQ(x::shownCursor(), x::ShownCursor::blank) << "button " << button;
 
         x::release(button);
         EXPECT_TRUE(pumpUntil([] { return cursorHiddenComponents.empty(); }));
         pumpMessages(50);
-        EXPECT_FALSE(x::cursorIsHidden()) << "button " << button;
+        EXPECT_NE(x::shownCursor(), x::ShownCursor::blank) << "button " << button;
     }
 }
 

@@ -2,13 +2,13 @@
 // parameters and their texts, layouts, audio and the saved state.
 #include "common/HostedPlugin.h"
 #include "common/LayoutRule.h"
+#include "common/Vst3Module.h"
 
 #include <gtest/gtest.h>
 
-#include <pluginterfaces/base/ipluginbase.h>
-
 #include <cmath>
 #include <complex>
+#include <cstring>
 
 namespace
 {
@@ -32,32 +32,14 @@ TEST(OndrelHost, DescriptionAndFactoryCarryTheIdentity)
 {
     auto hosted = quorbell::test::loadVst3(ONDREL_VST3_PATH);
     ASSERT_NE(hosted.instance, nullptr) << hosted.error;
-    EXPECT_EQ(hosted.description.name, "Ondrel");
-    EXPECT_EQ(hosted.description.manufacturerName, "Quorbell");
-    EXPECT_EQ(hosted.description.version, "2.0");
-    EXPECT_EQ(hosted.description.category, "Fx|EQ");
+    quorbell::test::expectDescription(hosted.description, "Ondrel", "2.0", "Fx|EQ");
     EXPECT_EQ(hosted.instance->getName(), "Ondrel");
 
-    // The factory itself, as any VST 3 host reads it; the module stays loaded by the instance.
-    juce::DynamicLibrary module(juce::String(ONDREL_VST3_PATH) +
-                                "/Contents/x86_64-linux/Ondrel.so");
-    using GetFactory = Steinberg::IPluginFactory* (*)();
-    auto getFactory = reinterpret_cast<GetFactory>(module.getFunction("GetPluginFactory"));
-    ASSERT_NE(getFactory, nullptr);
-    auto* factory = getFactory();
-    ASSERT_NE(factory, nullptr);
-
-    Steinberg::PFactoryInfo factoryInfo;
-    ASSERT_EQ(factory->getFactoryInfo(&factoryInfo), Steinberg::kResultOk);
-    EXPECT_STREQ(factoryInfo.vendor, "Quorbell");
-    EXPECT_STREQ(factoryInfo.url, "Quorbell");
-    EXPECT_STREQ(factoryInfo.email, "Quorbell");
-    EXPECT_EQ(factoryInfo.flags, Steinberg::PFactoryInfo::kUnicode);
-
-    Steinberg::IPluginFactory2* factory2 = nullptr;
-    ASSERT_EQ(factory->queryInterface(Steinberg::IPluginFactory2::iid,
-                                      reinterpret_cast<void**>(&factory2)),
-              Steinberg::kResultOk);
+    // The factory itself, as any VST 3 host reads it.
+    quorbell::test::Vst3Module module(juce::File(ONDREL_VST3_PATH));
+    ASSERT_NE(module.factory, nullptr);
+    const auto listing = quorbell::test::listFactory(*module.factory);
+    quorbell::test::expectFactoryInfo(listing.info, "Quorbell", "Quorbell");
 
     // The audio module and its controller; other classes of the factory are not ours to check.
     struct ExpectedClass
@@ -71,10 +53,8 @@ TEST(OndrelHost, DescriptionAndFactoryCarryTheIdentity)
     for (const auto& e : expected)
     {
         bool found = false;
-        for (Steinberg::int32 i = 0; i < factory2->countClasses(); ++i)
+        for (const auto& info : listing.classes)
         {
-            Steinberg::PClassInfo2 info;
-            ASSERT_EQ(factory2->getClassInfo2(i, &info), Steinberg::kResultOk);
             if (std::strcmp(info.category, e.category) != 0)
                 continue;
 
@@ -89,9 +69,6 @@ TEST(OndrelHost, DescriptionAndFactoryCarryTheIdentity)
         }
         EXPECT_TRUE(found) << e.category;
     }
-
-    factory2->release();
-    factory->release();
 }
 
 TEST(OndrelHost, ListsTheFourBandGainsThenBypass)

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <thread>
 
 using ondrel::test::bandIds;
@@ -27,13 +28,14 @@ juce::AudioBuffer<float> noiseBlock(int numChannels, int numSamples, juce::Rando
     return buffer;
 }
 
-// Gain in dB that the equaliser applies to a sine of the given frequency, from its steady state:
-// two seconds of sine in 512-sample blocks, the second second analysed at that frequency.
-double measuredGainDb(PreparedOndrel& ondrel, double frequency)
+// Gain in dB that `process` applies to a sine of the given frequency, from its steady state: two
+// seconds of sine in 512-sample blocks, the second second analysed at that frequency.
+double measuredGainDb(const std::function<void(juce::AudioBuffer<float>&)>& process,
+                      double frequency, double sampleRate = rate)
 {
     constexpr int blockSize = 512;
-    constexpr int total = 2 * static_cast<int>(rate);
-    constexpr int analysedFrom = total / 2;
+    const int total = 2 * static_cast<int>(sampleRate);
+    const int analysedFrom = total / 2;
     std::complex<double> in, out;
 
     for (int start = 0; start < total; start += blockSize)
@@ -42,21 +44,27 @@ double measuredGainDb(PreparedOndrel& ondrel, double frequency)
         for (int i = 0; i < blockSize; ++i)
             buffer.setSample(0, i,
                              0.25f * (float)std::sin(juce::MathConstants<double>::twoPi *
-                                                     frequency * (start + i) / rate));
+                                                     frequency * (start + i) / sampleRate));
         juce::AudioBuffer<float> input(buffer);
-        ondrel.process(buffer);
+        process(buffer);
 
         for (int i = 0; i < blockSize; ++i)
             if (start + i >= analysedFrom)
             {
                 const auto phase = std::polar(1.0, -juce::MathConstants<double>::twoPi * frequency *
-                                                       (start + i) / rate);
+                                                       (start + i) / sampleRate);
                 in += (double)input.getSample(0, i) * phase;
                 out += (double)buffer.getSample(0, i) * phase;
             }
     }
 
     return 20.0 * std::log10(std::abs(out) / std::abs(in));
+}
+
+double measuredGainDb(PreparedOndrel& ondrel, double frequency, double sampleRate = rate)
+{
+    return measuredGainDb([&ondrel](juce::AudioBuffer<float>& buffer) { ondrel.process(buffer); },
+                          frequency, sampleRate);
 }
 
 // The equaliser of one channel computed the plain way: the dither from a juce::Random with the
@@ -200,7 +208,7 @@ TEST(OndrelSignalPath, MatchesJuceMakersBitForBitWithoutAllocating)
     for (const auto& [numChannels, sampleRate] : layouts)
     {
         const auto before = juce::Time::currentTimeMillis();
-        PreparedOndrel ondrel(numChannels, sampleRate);
+        PreparedOndrel ondrel(numChannels, sampleRate, 4096); // the largest block below
         const auto after = juce::Time::currentTimeMillis();
 
         juce::Random random(11);
@@ -262,10 +270,34 @@ TEST(OndrelSignalPath, MatchesJuceMakersBitForBitWithoutAllocating)
     }
 }
 
-// Below 18 kHz the 9 kHz shelf lies at or above half the rate, where JUCE's makers give it
-// poles outside the unit circle: with any HIGH gain but 0 dB the output would run away to
-// infinity within a block. That band stays flat there; the others still filter.
-TEST(OndrelSignalPath, BandAboveHalfTheRateStaysFlat)
+// At 8 kHz JUCE's maker turns the 9 kHz shelf into its alias, a shelf at 1 kHz, which the band
+// follows: +9 dB gives half the shelf gain at 1 kHz, as a plain JUCE filter with the maker's
+// coefficients does.
+TEST(OndrelSignalPath, AliasedShelfFollowsTheMaker)
+{
+    constexpr double lowRate = 8000.0;
+    constexpr float highDb = 9.0f;
+    PreparedOndrel ondrel(1, lowRate);
+    ondrel.setGain("highShelfGain", highDb);
+
+    juce::dsp::IIR::Filter<float> plain(juce::dsp::IIR::Coefficients<float>::makeHighShelf(
+        lowRate, 9000.0f, 0.3f, juce::Decibels::decibelsToGain(highDb)));
+    const auto plainGainDb = measuredGainDb(
+        [&plain](juce::AudioBuffer<float>& buffer)
+        {
+            juce::dsp::AudioBlock<float> block(buffer);
+            plain.process(juce::dsp::ProcessContextReplacing<float>(block));
+        },
+        1000.0, lowRate);
+
+    EXPECT_NEAR(plainGainDb, 4.5, 0.05);
+    EXPECT_NEAR(measuredGainDb(ondrel, 1000.0, lowRate), plainGainDb, 0.001);
+}
+
+// Where the maker's coefficients put a pole on or outside the unit circle (the 9 kHz shelf at
+// 11025, 16000 and 18000 Hz) the output would run away to infinity within a block, whatever the
+// gain. That band stays flat there; the others still filter.
+TEST(OndrelSignalPath, BandTheMakerMakesUnstableStaysFlat)
 {
     const auto run = [](double sampleRate, float highDb, float lowDb = 6.0f)
     {
@@ -289,7 +321,7 @@ TEST(OndrelSignalPath, BandAboveHalfTheRateStaysFlat)
         return output;
     };
 
-    for (const auto sampleRate : {8000.0, 11025.0, 16000.0, 18000.0})
+    for (const auto sampleRate : {11025.0, 16000.0, 18000.0})
     {
         const auto flat = run(sampleRate, 0.0f);
         for (const auto sample : flat)
@@ -299,6 +331,52 @@ TEST(OndrelSignalPath, BandAboveHalfTheRateStaysFlat)
             EXPECT_EQ(run(sampleRate, highDb), flat) << sampleRate << " Hz, HIGH " << highDb;
         EXPECT_NE(run(sampleRate, 0.0f, 0.0f), flat) << sampleRate << " Hz: LOW has no effect";
     }
+}
+
+// A block longer than the prepared size, which a host promised not to send, sounds exactly as
+// the same audio sent in blocks of the prepared size: the filters' state is snapped to zero at the
+// same places, which shows once silence has run it down to the snapping threshold.
+TEST(OndrelSignalPath, OversizedBlockIsProcessedAsPreparedSizeBlocks)
+{
+    constexpr int prepared = 64;
+    constexpr int total = 4096;
+    PreparedOndrel whole(2, rate, prepared), pieces(2, rate, prepared);
+
+    // The same dither in both: each generator is seeded from the clock's milliseconds.
+    auto sameSeeds = false;
+    for (int attempt = 0; attempt < 100 && !sameSeeds; ++attempt)
+    {
+        const auto before = juce::Time::currentTimeMillis();
+        whole.processor.prepareToPlay(rate, prepared);
+        pieces.processor.prepareToPlay(rate, prepared);
+        sameSeeds = juce::Time::currentTimeMillis() == before;
+    }
+    ASSERT_TRUE(sameSeeds);
+
+    for (const auto& id : bandIds)
+    {
+        whole.setGain(id, 9.0f);
+        pieces.setGain(id, 9.0f);
+    }
+
+    juce::Random random(23);
+    auto big = noiseBlock(2, total, random);
+    for (int channel = 0; channel < 2; ++channel)
+        big.clear(channel, 256, total - 256);
+    auto split = big;
+
+    whole.process(big);
+    for (int start = 0; start < total; start += prepared)
+    {
+        juce::AudioBuffer<float> piece(split.getArrayOfWritePointers(), 2, start, prepared);
+        pieces.process(piece);
+    }
+
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_EQ(std::memcmp(big.getReadPointer(channel), split.getReadPointer(channel),
+                              total * sizeof(float)),
+                  0)
+            << "channel " << channel;
 }
 
 TEST(OndrelSignalPath, EveryPreparationReseedsTheDither)

@@ -1,7 +1,7 @@
 // Ondrel's window on a real (virtual) X screen, driven by real X mouse events: the knobs hide the
 // pointer while held and let the drag run on past the screen's edge.
 
-#include "XServerMouse.h"
+#include "common/XDriver.h"
 #include "ondrel/PluginEditor.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@
 
 namespace
 {
-namespace xmouse = ondrel::test::xmouse;
-using xmouse::ShownCursor;
+namespace x = quorbell::test::x;
+using x::ShownCursor;
 
 constexpr int timerTicks = 6; // of the knob's 50 ms timer
 constexpr unsigned int leftButton = 1, middleButton = 2, rightButton = 3;
@@ -63,7 +63,7 @@ struct EditorWindow
     void moveTo(juce::Point<int> positionInEditor)
     {
         const auto target = editor->localPointToGlobal(positionInEditor);
-        xmouse::moveTo(target);
+        x::moveTo(target);
         pumpUntil([&] { return mainSource().getScreenPosition().roundToInt() == target; });
     }
 
@@ -88,7 +88,7 @@ class KnobPress : public ::testing::TestWithParam<PressCase>
 protected:
     void SetUp() override
     {
-        if (!xmouse::isAvailable())
+        if (!x::isAvailable())
             GTEST_SKIP() << "needs an X display with XTest and XFixes";
     }
 };
@@ -104,39 +104,39 @@ TEST_P(KnobPress, PointerHiddenFromPressToRelease)
     knob.setEnabled(c.knobEnabled);
 
     window.moveTo(knob.getBounds().getCentre());
-    ASSERT_EQ(xmouse::shownCursor(), ShownCursor::visible);
+    ASSERT_EQ(x::shownCursor(), ShownCursor::visible);
 
-    xmouse::press(c.button);
+    x::press(c.button);
     EXPECT_TRUE(pumpUntil([] { return mainSource().isDragging(); }));
     EXPECT_TRUE(mainSource().isUnboundedMouseMovementEnabled());
-    EXPECT_EQ(xmouse::shownCursor(), ShownCursor::blank);
+    EXPECT_EQ(x::shownCursor(), ShownCursor::blank);
 
     pump(timerTicks * 50);
     EXPECT_TRUE(mainSource().isUnboundedMouseMovementEnabled());
-    EXPECT_EQ(xmouse::shownCursor(), ShownCursor::blank);
+    EXPECT_EQ(x::shownCursor(), ShownCursor::blank);
 
     for (int step = 0; step < 5; ++step)
     {
-        xmouse::moveBy({0, -4});
+        x::moveBy({0, -4});
         pump(20);
-        EXPECT_EQ(xmouse::shownCursor(), ShownCursor::blank) << "drag step " << step;
+        EXPECT_EQ(x::shownCursor(), ShownCursor::blank) << "drag step " << step;
     }
     pump(timerTicks * 50);
     EXPECT_TRUE(mainSource().isUnboundedMouseMovementEnabled());
-    EXPECT_EQ(xmouse::shownCursor(), ShownCursor::blank);
+    EXPECT_EQ(x::shownCursor(), ShownCursor::blank);
     if (c.knobEnabled)
         EXPECT_GT(knob.getValue(), 0.0);
     else
         EXPECT_DOUBLE_EQ(knob.getValue(), 0.0);
 
-    xmouse::release(c.button);
+    x::release(c.button);
     EXPECT_TRUE(pumpUntil([] { return !mainSource().isDragging(); }));
     EXPECT_FALSE(mainSource().isUnboundedMouseMovementEnabled());
-    EXPECT_EQ(xmouse::shownCursor(), ShownCursor::visible);
-    EXPECT_TRUE(knob.getScreenBounds().expanded(1).contains(xmouse::position()));
+    EXPECT_EQ(x::shownCursor(), ShownCursor::visible);
+    EXPECT_TRUE(knob.getScreenBounds().expanded(1).contains(x::position()));
 
     pump(timerTicks * 50);
-    EXPECT_EQ(xmouse::shownCursor(), ShownCursor::visible);
+    EXPECT_EQ(x::shownCursor(), ShownCursor::visible);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, KnobPress,
@@ -151,7 +151,7 @@ class OndrelWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!xmouse::isAvailable())
+        if (!x::isAvailable())
             GTEST_SKIP() << "needs an X display with XTest and XFixes";
     }
 };
@@ -169,7 +169,7 @@ TEST_F(OndrelWindow, HoveringNeverHidesThePointer)
         window.moveTo(point);
         pump(timerTicks * 50);
         EXPECT_FALSE(mainSource().isUnboundedMouseMovementEnabled());
-        EXPECT_EQ(xmouse::shownCursor(), ShownCursor::visible) << point.toString();
+        EXPECT_EQ(x::shownCursor(), ShownCursor::visible) << point.toString();
     }
 }
 
@@ -193,19 +193,19 @@ TEST_F(OndrelWindow, DraggingPastTheScreenEdgeKeepsTurning)
     knob.addMouseListener(&counter, false);
 
     window.moveTo(knob.getBounds().getCentre());
-    xmouse::press(leftButton);
+    x::press(leftButton);
     ASSERT_TRUE(pumpUntil([] { return mainSource().isDragging(); }));
     for (int step = 0; step < 80; ++step)
     {
         const auto before = counter.drags;
-        xmouse::moveBy({0, -5});
+        x::moveBy({0, -5});
         pumpUntil([&] { return counter.drags > before; }, 200);
     }
 
     EXPECT_DOUBLE_EQ(knob.getValue(), 9.0);
     EXPECT_FLOAT_EQ(low.convertFrom0to1(low.getValue()), 9.0f);
 
-    xmouse::release(leftButton);
+    x::release(leftButton);
     pumpUntil([] { return !mainSource().isDragging(); });
     knob.removeMouseListener(&counter);
 }
@@ -220,16 +220,16 @@ TEST_F(OndrelWindow, ClosingDuringADragKeepsTheValueReached)
     {
         EditorWindow window(processor);
         window.moveTo(window.knob(3).getBounds().getCentre());
-        xmouse::press(leftButton);
+        x::press(leftButton);
         ASSERT_TRUE(pumpUntil([] { return mainSource().isDragging(); }));
-        xmouse::moveBy({0, -20});
+        x::moveBy({0, -20});
         ASSERT_TRUE(pumpUntil([&] { return window.knob(3).getValue() > 0.0; }));
         reached = high.getValue();
     }
     // A timer outliving its knob would fire into freed memory here.
     pump(timerTicks * 50);
-    xmouse::moveBy({0, -20});
-    xmouse::release(leftButton);
+    x::moveBy({0, -20});
+    x::release(leftButton);
     pump(30);
     EXPECT_EQ(high.getValue(), reached);
 
@@ -238,9 +238,9 @@ TEST_F(OndrelWindow, ClosingDuringADragKeepsTheValueReached)
     // follow.
     EditorWindow settle(processor);
     settle.moveTo({400, 40});
-    xmouse::press(leftButton);
+    x::press(leftButton);
     pump(30);
-    xmouse::release(leftButton);
+    x::release(leftButton);
     EXPECT_TRUE(pumpUntil([] { return !mainSource().isDragging(); }));
     EXPECT_FALSE(mainSource().isUnboundedMouseMovementEnabled());
     EXPECT_EQ(high.getValue(), reached);

@@ -1,4 +1,4 @@
-#include "XTestMouse.h"
+#include "common/XDriver.h"
 #include "sorvane/SorvaneAudioProcessor.h"
 #include "sorvane/SorvaneAudioProcessorEditor.h"
 
@@ -8,6 +8,8 @@
 
 namespace
 {
+namespace x = quorbell::test::x;
+
 void pump(int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
@@ -16,7 +18,7 @@ void pump(int milliseconds)
 
 TEST(SorvaneEditorWindow, DraggingAKnob300PixelsRightTakesItsGainToTheMaximum)
 {
-    ASSERT_TRUE(quorbell::test::xTestAvailable());
+    ASSERT_TRUE(x::isAvailable());
 
     struct Case
     {
@@ -43,23 +45,23 @@ TEST(SorvaneEditorWindow, DraggingAKnob300PixelsRightTakesItsGainToTheMaximum)
         ASSERT_EQ(slider.getValue(), slider.getMinimum());
 
         const auto start = slider.localPointToGlobal(slider.getLocalBounds().getCentre());
-        quorbell::test::xTestMoveTo(start.x, start.y);
+        x::moveTo(start);
         pump(50);
-        quorbell::test::xTestLeftButton(true);
+        x::press(1);
         pump(50);
 
         float lastGain = c.knob == 0 ? processor.inputGain.load() : processor.outputGain.load();
         int gainRises = 0;
         for (int dx = 10; dx <= 300; dx += 10)
         {
-            quorbell::test::xTestMoveTo(start.x + dx, start.y);
+            x::moveTo({start.x + dx, start.y});
             pump(30);
             const float gain =
                 c.knob == 0 ? processor.inputGain.load() : processor.outputGain.load();
             gainRises += gain > lastGain ? 1 : 0;
             lastGain = gain;
         }
-        quorbell::test::xTestLeftButton(false);
+        x::release(1);
         pump(100);
 
         EXPECT_EQ(slider.getValue(), c.maximum);

@@ -1,9 +1,9 @@
 // Loads the built Sorvane bundle through a VST 3 host and checks what the host sees.
 #include "common/HostedPlugin.h"
 #include "common/LayoutRule.h"
+#include "common/Vst3Module.h"
 
 #include <gtest/gtest.h>
-#include <pluginterfaces/base/ipluginbase.h>
 
 #include <cmath>
 #include <cstring>
@@ -92,10 +92,7 @@ TEST(SorvaneHost, BundleLoadsWithItsIdentity)
 {
     auto hosted = quorbell::test::loadVst3(SORVANE_VST3_PATH);
     ASSERT_NE(hosted.instance, nullptr) << hosted.error;
-    EXPECT_EQ(hosted.description.name, "Sorvane");
-    EXPECT_EQ(hosted.description.manufacturerName, "Quorbell");
-    EXPECT_EQ(hosted.description.version, "1.0.0");
-    EXPECT_EQ(hosted.description.category, "Fx");
+    quorbell::test::expectDescription(hosted.description, "Sorvane", "1.0.0", "Fx");
     EXPECT_FALSE(hosted.description.isInstrument);
     EXPECT_EQ(hosted.description.numInputChannels, 2);
     EXPECT_EQ(hosted.description.numOutputChannels, 2);
@@ -176,29 +173,12 @@ TEST(SorvaneHost, StateRoundTripsThroughTheWrapper)
 TEST(SorvaneHost, FactoryListsItsTwoClasses)
 {
     using namespace Steinberg;
-    juce::DynamicLibrary module;
-    ASSERT_TRUE(module.open(juce::String(SORVANE_VST3_PATH) + "/Contents/x86_64-linux/Sorvane.so"));
+    quorbell::test::Vst3Module module(juce::File(SORVANE_VST3_PATH));
+    ASSERT_TRUE(module.entered);
+    ASSERT_NE(module.factory, nullptr);
 
-    const auto entry = reinterpret_cast<bool (*)(void*)>(module.getFunction("ModuleEntry"));
-    const auto exit = reinterpret_cast<bool (*)()>(module.getFunction("ModuleExit"));
-    const auto getFactory =
-        reinterpret_cast<IPluginFactory* (*)()>(module.getFunction("GetPluginFactory"));
-    ASSERT_TRUE(entry != nullptr && exit != nullptr && getFactory != nullptr);
-    ASSERT_TRUE(entry(module.getNativeHandle()));
-
-    IPluginFactory* factory = getFactory();
-    ASSERT_NE(factory, nullptr);
-
-    PFactoryInfo info;
-    ASSERT_EQ(factory->getFactoryInfo(&info), kResultOk);
-    EXPECT_STREQ(info.vendor, "Quorbell");
-    EXPECT_STREQ(info.url, "https://www.quorbell.com");
-    EXPECT_STREQ(info.email, "");
-    EXPECT_EQ(info.flags, PFactoryInfo::kUnicode);
-
-    IPluginFactory2* factory2 = nullptr;
-    ASSERT_EQ(factory->queryInterface(IPluginFactory2::iid, reinterpret_cast<void**>(&factory2)),
-              kResultOk);
+    const auto listing = quorbell::test::listFactory(*module.factory);
+    quorbell::test::expectFactoryInfo(listing.info, "https://www.quorbell.com", "");
 
     struct ClassCase
     {
@@ -211,12 +191,11 @@ TEST(SorvaneHost, FactoryListsItsTwoClasses)
         {"Component Controller Class", INLINE_UID(0xABCDEF01, 0x1234ABCD, 0x4D616E75, 0x50316B69)},
     };
 
-    ASSERT_EQ(factory2->countClasses(), 2);
+    ASSERT_EQ(listing.classes.size(), 2u);
 
-    for (int32 i = 0; i < 2; ++i)
+    for (size_t i = 0; i < 2; ++i)
     {
-        PClassInfo2 classInfo;
-        ASSERT_EQ(factory2->getClassInfo2(i, &classInfo), kResultOk);
+        const auto& classInfo = listing.classes[i];
         EXPECT_STREQ(classInfo.category, expected[i].category);
         EXPECT_EQ(std::memcmp(classInfo.cid, expected[i].cid, sizeof(TUID)), 0) << i;
         EXPECT_STREQ(classInfo.name, "Sorvane");
@@ -227,7 +206,5 @@ TEST(SorvaneHost, FactoryListsItsTwoClasses)
         EXPECT_EQ(classInfo.classFlags, 0u);
     }
 
-    factory2->release();
-    factory->release();
-    EXPECT_TRUE(exit());
+    EXPECT_TRUE(module.close());
 }

@@ -2,10 +2,10 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// A real mouse on the X server the tests run under: events made with XTest reach JUCE exactly as
-// a user's would, and the pointer's shape and place are read back from the server. Everything
-// goes through JUCE's own display connection so that it is ordered with JUCE's requests.
-namespace ondrel::test::xmouse
+// A real pointer and keyboard on the X server the window tests run under: events made with XTest
+// reach JUCE exactly as a user's would, and the pointer's shape and place are read back from the
+// server. X11's headers clash with JUCE's names, so they stay in XDriver.cpp.
+namespace quorbell::test::x
 {
 enum class ShownCursor
 {
@@ -23,6 +23,9 @@ void moveBy(juce::Point<int> delta);
 void press(unsigned int button);
 void release(unsigned int button);
 
+// Presses and releases each key in turn: digits, '.', '-' and '\n' for Return.
+void type(const char* keys);
+
 ShownCursor shownCursor();
 juce::Point<int> position();
-} // namespace ondrel::test::xmouse
+} // namespace quorbell::test::x

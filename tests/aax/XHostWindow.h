@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace quorbell::test
+{
+// A host's top-level X window that plug-in views are opened into, on a display connection of
+// its own, with real mouse input through XTest. X11's headers clash with the framework's names,
+// so they stay in XHostWindow.cpp.
+class XHostWindow
+{
+public:
+    // Shown at the screen's top-left corner, filled with the given 0xRRGGBB colour.
+    XHostWindow(int width, int height, std::uint32_t backgroundColour);
+    ~XHostWindow();
+
+    XHostWindow(const XHostWindow&) = delete;
+    XHostWindow& operator=(const XHostWindow&) = delete;
+
+    std::uintptr_t id() const;
+    int numChildWindows() const;
+
+    // The window's pixels as the screen shows them, children included: 0xRRGGBB, row by row.
+    std::vector<std::uint32_t> capture() const;
+
+    // Mouse input at a point of the window.
+    void moveMouseTo(int x, int y) const;
+    void pressLeftButton() const;
+    void releaseLeftButton() const;
+
+private:
+    void* display;
+    unsigned long window;
+    int width;
+    int height;
+};
+} // namespace quorbell::test
