@@ -21,7 +21,9 @@ juce_add_binary_data(quorbell_fonts
     SOURCES
         "${PROJECT_SOURCE_DIR}/common/fonts/LiberationSans-Regular.ttf"
         "${PROJECT_SOURCE_DIR}/common/fonts/LiberationSans-Bold.ttf")
-add_library(quorbell_common STATIC "${PROJECT_SOURCE_DIR}/common/EmbeddedFonts.cpp")
+add_library(quorbell_common STATIC
+    "${PROJECT_SOURCE_DIR}/common/EmbeddedFonts.cpp"
+    "${PROJECT_SOURCE_DIR}/common/StateBlockGuard.cpp")
 target_include_directories(quorbell_common PUBLIC "${PROJECT_SOURCE_DIR}")
 target_link_libraries(quorbell_common
     PUBLIC quorbell_juce
@@ -30,6 +32,8 @@ set_target_properties(quorbell_fonts quorbell_common PROPERTIES
     POSITION_INDEPENDENT_CODE ON
     VISIBILITY_INLINES_HIDDEN ON
     CXX_VISIBILITY_PRESET hidden)
+
+include("${CMAKE_CURRENT_LIST_DIR}/../vst3/PluginCompatibility.cmake")
 
 function(quorbell_add_plugin target)
     cmake_parse_arguments(ARG "" "PICTURE_GENERATOR" "SOURCES;PICTURES" ${ARGN})
@@ -54,6 +58,7 @@ function(quorbell_add_plugin target)
     quorbell_add_pictures(${target} ${ARG_PICTURE_GENERATOR} ${ARG_PICTURES})
 
     if(TARGET ${target}_VST3)
+        quorbell_add_vst3_entry(${target})
         install(CODE "
             file(REMOVE_RECURSE \"${QUORBELL_VST3_DIR}/${target}.vst3\")
             file(COPY \"$<TARGET_GENEX_EVAL:${target}_VST3,$<TARGET_PROPERTY:${target}_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>\"

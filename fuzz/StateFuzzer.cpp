@@ -1,7 +1,12 @@
-// Feeds arbitrary bytes to a plug-in's setStateInformation, as a host does with a state block read
-// from a damaged or foreign project file, then saves, reloads and processes. Any crash, sanitizer
-// report or failed check stops the run with the input that caused it.
+// Feeds arbitrary bytes to a plug-in's VST 3 module as a host does with a component state read
+// from a damaged or foreign project file: the plug-in's block and the framework's trailer, through
+// IComponent::setState of a component made by the module's own factory. Then it saves, reloads
+// into a new component, and hands the saved block to a processor of the plug-in's own, whose
+// settings and output it checks. Any crash, sanitizer report or failed check stops the run with the
+// input that caused it.
 #include "StateBounds.h"
+
+#include "common/Vst3Component.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -10,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
@@ -70,21 +76,25 @@ void checkSavedGains(const juce::XmlElement& xml)
     }
 }
 
-// The first byte chooses how the rest reaches setStateInformation: even, as it is; odd, as the XML
-// text of a well-formed binary XML block, so that mutations of the text are not all lost to a
-// length field that no longer matches.
-juce::MemoryBlock stateBlock(const std::uint8_t* data, std::size_t size)
-{
-    if (size == 0 || (data[0] & 1) == 0)
-        return size == 0 ? juce::MemoryBlock() : juce::MemoryBlock(data + 1, size - 1);
+// The framework's trailer as the wrapper writes it, taken from a fresh component's state.
+std::string frameworkTrailer;
 
-    const auto textSize = static_cast<std::uint32_t>(size - 1);
-    juce::MemoryOutputStream block;
-    block.write("VC2!", 4);
-    block.writeInt(static_cast<int>(textSize));
-    block.write(data + 1, textSize);
-    block.writeByte(0);
-    return block.getMemoryBlock();
+// The first byte chooses how the rest reaches setState: even, as it is; odd, as the XML text of a
+// well-formed binary XML block followed by the framework's trailer, so that mutations of the text
+// are not all lost to a length field that no longer matches.
+std::string componentState(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return {};
+
+    const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
+    if ((data[0] & 1) == 0)
+        return rest;
+
+    std::string block = "VC2!";
+    for (int shift = 0; shift < 32; shift += 8)
+        block += static_cast<char>((rest.size() >> shift) & 0xff);
+    return block + rest + '\0' + frameworkTrailer;
 }
 
 void checkProcessing(juce::AudioProcessor& processor)
@@ -114,33 +124,45 @@ void checkProcessing(juce::AudioProcessor& processor)
 
 // The framework stays up until the process ends: shutting it down from a static destructor would
 // race the framework's own statics.
+// The framework stays up until the process ends: shutting it down from a static destructor would
+// race the framework's own statics. So does one component, which keeps the module loaded.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     juce::initialiseJuce_GUI();
+    static auto* keeper = new quorbell::test::Vst3Component(QUORBELL_FUZZ_VST3_PATH);
+    require(keeper->error().empty(), "the module does not load");
+
+    const auto state = keeper->getState();
+    require(state.size() > 8, "a fresh component saves no state");
+    const auto blockSize =
+        9 + static_cast<std::size_t>(juce::ByteOrder::littleEndianInt(state.data() + 4));
+    require(blockSize < state.size(), "a fresh component saves no trailer");
+    frameworkTrailer = state.substr(blockSize);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto loaded = preparedProcessor();
-    const auto state = stateBlock(data, size);
-    loaded->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-    checkParameters(*loaded);
+    quorbell::test::Vst3Component component(QUORBELL_FUZZ_VST3_PATH);
+    component.setState(componentState(data, size));
+    const auto saved = component.getState();
 
-    juce::MemoryBlock saved;
-    loaded->getStateInformation(saved);
     const auto xml =
-        juce::AudioProcessor::getXmlFromBinary(saved.getData(), static_cast<int>(saved.getSize()));
+        juce::AudioProcessor::getXmlFromBinary(saved.data(), static_cast<int>(saved.size()));
     require(xml != nullptr, "the saved state does not parse");
     checkSavedGains(*xml);
 
-    // What was saved must load into a new instance as the same settings.
-    const auto reloaded = preparedProcessor();
-    reloaded->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
-    juce::MemoryBlock savedAgain;
-    reloaded->getStateInformation(savedAgain);
-    require(savedAgain == saved, "the saved state does not load back to the same settings");
+    // What was saved must load into a new instance as the same settings and trailer.
+    quorbell::test::Vst3Component reloaded(QUORBELL_FUZZ_VST3_PATH);
+    require(reloaded.setState(saved), "the saved state does not load");
+    require(reloaded.getState() == saved,
+            "the saved state does not load back to the same settings");
 
-    checkProcessing(*loaded);
+    // The saved block holds the settings now in force: the plug-in's own processor takes them
+    // within range and keeps its output finite with them.
+    const auto processor = preparedProcessor();
+    processor->setStateInformation(saved.data(), static_cast<int>(saved.size()));
+    checkParameters(*processor);
+    checkProcessing(*processor);
     return 0;
 }

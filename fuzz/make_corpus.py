@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the state fuzzers' seed corpus into fuzz/corpus: every plug-in's valid states and the
-malformed blocks a host may hand over. Each seed starts with the mode byte the fuzz targets read:
-0 = the block as it is, 1 = XML text that the target wraps in a well-formed binary XML block."""
+"""Writes the state fuzzers' seed corpus into fuzz/corpus: every plug-in's valid states, whole
+component states as the framework's VST 3 wrapper writes them (the plug-in's block and the
+wrapper's trailer) with bits of their trailers flipped, and the malformed blocks a host may hand
+over. Each seed starts with the mode byte the fuzz targets read: 0 = the component state as it is,
+1 = XML text that the target wraps in a well-formed binary XML block and the wrapper's trailer."""
 
 import pathlib
 import struct
@@ -13,6 +15,32 @@ def binary_block(text, length=None):
     data = text.encode("utf-8")
     size = len(data) if length is None else length
     return b"VC2!" + struct.pack("<i", size) + data + b"\0"
+
+
+# The wrapper's private tree (ValueTree::writeToStream): type "JUCEPrivateData", one property
+# "Bypass" holding a boolean, no children.
+def private_tree(bypass=False):
+    return (b"JUCEPrivateData\0" + b"\x01\x01" + b"Bypass\0" + b"\x01\x01" +
+            (b"\x02" if bypass else b"\x03") + b"\x00")
+
+
+def component_state(text, bypass=False):
+    tree = private_tree(bypass)
+    return (binary_block(text) + b"\0" * 8 + tree + struct.pack("<Q", len(tree)) +
+            b"JUCEPrivateData")
+
+
+def flipped_trailers(state):
+    """The state with one bit of its trailer flipped: every bit of the tree's size, the lowest and
+    the highest bit of every byte of the tree and the marker."""
+    size_field = len(state) - 15 - 8
+    tree = size_field - len(private_tree())
+    for byte in range(tree, len(state)):
+        bits = range(8) if size_field <= byte < size_field + 8 else (0, 7)
+        for bit in bits:
+            flipped = bytearray(state)
+            flipped[byte] ^= 1 << bit
+            yield f"{byte - tree}-{bit}", bytes(flipped)
 
 
 def sorvane(input_gain="1.0", output_gain="1.0", version="1.0", root="SorvaneParameters"):
@@ -117,6 +145,14 @@ def main():
         (corpus / f"{name}.xml").write_bytes(b"\x01" + text)
     for name, block in BLOCKS.items():
         (corpus / f"{name}.block").write_bytes(b"\x00" + block)
+    for plugin in ("sorvane", "kestrum", "ondrel"):
+        for name in (f"{plugin}-default", f"{plugin}-set"):
+            for bypass in (False, True):
+                state = component_state(TEXTS[name], bypass)
+                suffix = "-bypassed" if bypass else ""
+                (corpus / f"{name}{suffix}.state").write_bytes(b"\x00" + state)
+        for flip, state in flipped_trailers(component_state(TEXTS[f"{plugin}-default"])):
+            (corpus / f"{plugin}-trailer-flip-{flip}.state").write_bytes(b"\x00" + state)
 
 
 if __name__ == "__main__":

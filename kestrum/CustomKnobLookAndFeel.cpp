@@ -4,6 +4,27 @@
 
 #include <KestrumBinaryData.h>
 
+juce::Rectangle<int> inkBounds(const juce::Image& picture)
+{
+    if (!picture.isValid())
+        return {};
+
+    const juce::Image::BitmapData pixels(picture, juce::Image::BitmapData::readOnly);
+    auto left = pixels.width, top = pixels.height, right = 0, bottom = 0;
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            if (pixels.getPixelColour(x, y).getAlpha() != 0)
+            {
+                left = juce::jmin(left, x);
+                right = juce::jmax(right, x + 1);
+                top = juce::jmin(top, y);
+                bottom = juce::jmax(bottom, y + 1);
+            }
+    if (right == 0)
+        return {};
+    return juce::Rectangle<int>::leftTopRightBottom(left, top, right, bottom);
+}
+
 namespace
 {
 bool answersFromEmbeddedFace(const juce::Font& font)
@@ -106,7 +127,61 @@ void CustomKnobLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, in
                                                               -(float)image.getHeight() * 0.5f)
                                .rotated(angle)
                                .translated((float)(x + width / 2), (float)(y + height / 2));
-    g.drawImageTransformed(image, transform, false);
+
+    // A picture kept in logical pixels would be blurred by the resampling on a scaled display.
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+    {
+        g.drawImageTransformed(image, transform, false);
+        return;
+    }
+
+    const auto& knob = turned(isInput ? turnedInput : turnedOutput, image, transform, angle,
+                              {x, y, width, height}, slider);
+    g.drawImageAt(knob.picture, knob.pictureArea.getX(), knob.pictureArea.getY());
+}
+
+// The picture is turned in the coordinates of the window the slider is painted in, over the
+// slider's bounds there: exactly the pixel positions and spans that painting the whole window
+// would resample. Turned anywhere else, the renderer's rounding moves some pixels by one step.
+const CustomKnobLookAndFeel::TurnedKnob&
+CustomKnobLookAndFeel::turned(TurnedKnob& knob, const juce::Image& image,
+                              const juce::AffineTransform& transform, float angle,
+                              juce::Rectangle<int> knobArea, juce::Slider& slider)
+{
+    const auto origin = slider.getTopLevelComponent()->getLocalPoint(&slider, juce::Point<int>());
+    const auto windowBounds = slider.getLocalBounds() + origin;
+    if (knob.angle == angle && knob.knobArea == knobArea && knob.windowBounds == windowBounds)
+        return knob;
+
+    knob.angle = angle;
+    knob.knobArea = knobArea;
+    knob.windowBounds = windowBounds;
+
+    const auto placed = transform.translated((float)origin.x, (float)origin.y);
+    const auto area = windowBounds.getIntersection(
+        image.getBounds().toFloat().transformedBy(placed).getSmallestIntegerContainer());
+    knob.pictureArea = area - origin;
+    if (area.isEmpty())
+    {
+        knob.picture = {};
+        return knob;
+    }
+
+    // Only the area is ever read: the rest of the window-sized image needs no clearing.
+    juce::Image window(juce::Image::ARGB, area.getRight(), area.getBottom(), false);
+    window.clear(area);
+    {
+        juce::Graphics g(window);
+        g.reduceClipRegion(windowBounds);
+        g.drawImageTransformed(image, placed, false);
+    }
+
+    // Blending the picture's transparent border would change nothing: only its ink is kept.
+    const auto turnedPicture = window.getClippedImage(area);
+    const auto ink = inkBounds(turnedPicture);
+    knob.pictureArea = ink + knob.pictureArea.getPosition();
+    knob.picture = turnedPicture.getClippedImage(ink).createCopy();
+    return knob;
 }
 
 // The value box's own font (used while the text is typed) comes from the embedded face too.

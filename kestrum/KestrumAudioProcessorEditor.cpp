@@ -21,6 +21,21 @@ juce::String peakReadoutText(float peakHold)
 
 namespace
 {
+juce::Image overlayPicture()
+{
+    return juce::ImageCache::getFromMemory(KestrumBinaryData::Gain_Reduction_UI_png,
+                                           KestrumBinaryData::Gain_Reduction_UI_pngSize);
+}
+
+// Both pictures are the window's size and drawn pixel for pixel; only their part inside `area`
+// and the region being repainted is drawn. Handed the whole picture, the renderer would build
+// its clip over the whole window on every draw, however little is being repainted.
+void drawPixelForPixel(juce::Graphics& g, const juce::Image& picture, juce::Rectangle<int> area)
+{
+    const auto part = g.getClipBounds().getIntersection(area);
+    g.drawImageAt(picture.getClippedImage(part), part.getX(), part.getY());
+}
+
 void setUpKnob(CursorHidingSlider& knob, CustomKnobLookAndFeel& lookAndFeel,
                const juce::String& name)
 {
@@ -37,7 +52,8 @@ void setUpKnob(CursorHidingSlider& knob, CustomKnobLookAndFeel& lookAndFeel,
 
 KestrumAudioProcessorEditor::KestrumAudioProcessorEditor(KestrumAudioProcessor& p)
     : AudioProcessorEditor(p), processorRef(p),
-      knobLookAndFeel(std::make_unique<CustomKnobLookAndFeel>())
+      knobLookAndFeel(std::make_unique<CustomKnobLookAndFeel>()),
+      overlayInk(inkBounds(overlayPicture()))
 {
     setSize(800, 500);
     startTimer(16);
@@ -87,24 +103,27 @@ void KestrumAudioProcessorEditor::paint(juce::Graphics& g)
     const auto background =
         juce::ImageCache::getFromMemory(KestrumBinaryData::UI_png, KestrumBinaryData::UI_pngSize);
     if (background.isValid())
-        g.drawImage(background, getLocalBounds().toFloat(),
-                    juce::RectanglePlacement::fillDestination);
+        drawPixelForPixel(g, background, background.getBounds());
     else
         g.fillAll(juce::Colours::black);
 }
 
 void KestrumAudioProcessorEditor::paintOverChildren(juce::Graphics& g)
 {
-    const auto overlay = juce::ImageCache::getFromMemory(
-        KestrumBinaryData::Gain_Reduction_UI_png, KestrumBinaryData::Gain_Reduction_UI_pngSize);
+    // Blending the overlay's transparent pixels would change nothing: only its ink is drawn.
+    const auto overlay = overlayPicture();
     if (overlay.isValid())
-        g.drawImage(overlay, getLocalBounds().toFloat(), juce::RectanglePlacement::fillDestination);
+        drawPixelForPixel(g, overlay, overlayInk);
 
     g.setColour(juce::Colours::lightgrey.withAlpha(0.9f));
     g.setFont(knobLookAndFeel->withEmbeddedTypeface(g.getCurrentFont().withHeight(15.0f)));
-    g.drawText(peakReadoutText(gainReductionMeter.peakHold),
-               gainReductionMeter.getBounds().translated(0, 90), juce::Justification::centred,
-               true);
+    g.drawText(peakReadoutText(gainReductionMeter.peakHold), readoutArea(),
+               juce::Justification::centred, true);
+}
+
+juce::Rectangle<int> KestrumAudioProcessorEditor::readoutArea() const
+{
+    return gainReductionMeter.getBounds().translated(0, 90);
 }
 
 void KestrumAudioProcessorEditor::resized()
@@ -164,5 +183,8 @@ void KestrumAudioProcessorEditor::timerCallback()
         outputSlider.repaint();
     }
 
-    repaint();
+    // Of all the editor draws itself, only the readout can have changed since the last tick: the
+    // pictures are fixed, and the meter and the knobs ask for their own repaints. Repainting the
+    // whole window would show the same pixels at the cost of two full-window picture fills.
+    repaint(readoutArea());
 }

@@ -28,6 +28,9 @@ public:
     void timerCallback() override;
 
 private:
+    // Where the held peak is written: over the meter's lower part, reaching below it.
+    juce::Rectangle<int> readoutArea() const;
+
     KestrumAudioProcessor& processorRef;
     CursorHidingSlider inputSlider;
     CursorHidingSlider outputSlider;
@@ -35,6 +38,7 @@ private:
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> outputAttachment;
     GainReductionMeterComponent gainReductionMeter;
     std::unique_ptr<CustomKnobLookAndFeel> knobLookAndFeel;
+    const juce::Rectangle<int> overlayInk;
 
     friend struct KestrumEditorProbe;
 

@@ -4,6 +4,7 @@
 
 #include "common/DecibelRange.h"
 #include "common/PreparedSizePieces.h"
+#include "common/StateBlockGuard.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -120,99 +121,6 @@ void silenceNonFinite(float* samples, int numSamples)
     for (int i = 0; i < numSamples; ++i)
         if (!std::isfinite(samples[i]))
             samples[i] = 0.0f;
-}
-
-// Well-formed UTF-8 only, with no overlong forms, surrogates or values past U+10FFFF: JUCE's
-// reader runs past the end of broken sequences and decodes the others loosely, and what it then
-// writes back cannot be read again.
-bool isStrictUtf8(const char* text, int numBytes)
-{
-    static constexpr std::uint32_t smallestOfLength[] = {0, 0x80, 0x800, 0x10000};
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-
-    for (int i = 0; i < numBytes && bytes[i] != 0;)
-    {
-        const auto lead = bytes[i];
-        const int extra = lead < 0x80                      ? 0
-                          : (lead >= 0xc2 && lead <= 0xdf) ? 1
-                          : (lead >= 0xe0 && lead <= 0xef) ? 2
-                          : (lead >= 0xf0 && lead <= 0xf4) ? 3
-                                                           : -1;
-
-        if (extra < 0 || i + extra >= numBytes)
-            return false;
-
-        std::uint32_t code = extra == 0 ? lead : (lead & (0x3fu >> extra));
-
-        for (int k = 1; k <= extra; ++k)
-        {
-            if ((bytes[i + k] & 0xc0) != 0x80)
-                return false;
-
-            code = (code << 6) | (bytes[i + k] & 0x3fu);
-        }
-
-        if (code < smallestOfLength[extra] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-            return false;
-
-        i += 1 + extra;
-    }
-
-    return true;
-}
-
-// JUCE's XML reader mishandles text that is not strict UTF-8, and never returns from a processing
-// instruction inside an element. A state block this plug-in wrote holds neither, so
-// a block with either is refused before it reaches the reader, like any unreadable block.
-bool isSafeForXmlReader(const void* data, int sizeInBytes)
-{
-    if (sizeInBytes <= 8)
-        return true;
-
-    const auto* bytes = static_cast<const char*>(data);
-    const auto length = (int)juce::ByteOrder::littleEndianInt(bytes + 4);
-
-    if (length <= 0)
-        return true;
-
-    const auto* text = bytes + 8;
-    const auto textBytes = juce::jmin(length, sizeInBytes - 8);
-
-    if (!isStrictUtf8(text, textBytes))
-        return false;
-
-    for (int i = 2; i < textBytes; ++i)
-        if (text[i - 1] == '<' && text[i] == '?')
-            return false;
-
-    return true;
-}
-// JUCE's reader accepts names that XML does not allow and an attribute named twice in one
-// element; the store would then save a document it cannot read back, or keep a value that its
-// parameter does not hold. Such a document is not one this plug-in wrote.
-bool isWellFormed(const juce::XmlElement& element)
-{
-    if (element.isTextElement())
-        return true;
-
-    if (!juce::XmlElement::isValidXmlName(element.getTagName()))
-        return false;
-
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-    {
-        if (!juce::XmlElement::isValidXmlName(element.getAttributeName(i)))
-            return false;
-
-        for (int j = i + 1; j < element.getNumAttributes(); ++j)
-            if (element.getAttributeName(i) == element.getAttributeName(j))
-                return false;
-    }
-
-    for (const auto* child : element.getChildIterator())
-        if (!isWellFormed(*child))
-            return false;
-
-    return true;
 }
 } // namespace
 
@@ -400,12 +308,13 @@ void OndrelAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void OndrelAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    if (!isSafeForXmlReader(data, sizeInBytes))
+    if (!quorbell::StateBlockGuard::admits(
+            data, sizeInBytes, quorbell::StateBlockGuard::Names::xmlNamesEachAttributeOnce))
         return;
 
     const auto xml = getXmlFromBinary(data, sizeInBytes);
 
-    if (xml == nullptr || !isWellFormed(*xml))
+    if (xml == nullptr)
         return;
 
     auto state = juce::ValueTree::fromXml(*xml);

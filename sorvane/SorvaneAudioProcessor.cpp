@@ -2,6 +2,8 @@
 
 #include "sorvane/SorvaneAudioProcessorEditor.h"
 
+#include "common/StateBlockGuard.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -121,72 +123,6 @@ void updatePeak(float& peakState, std::atomic<float>& level, float blockPeak, fl
 {
     peakState = blockPeak > peakState ? blockPeak : peakState * decay;
     level.store(peakState, std::memory_order_relaxed);
-}
-
-// Well-formed UTF-8 only, with no overlong forms, surrogates or values past U+10FFFF: JUCE's
-// reader runs past the end of broken sequences and decodes the others loosely, and what it then
-// writes back cannot be read again.
-bool isStrictUtf8(const char* text, int numBytes)
-{
-    static constexpr std::uint32_t smallestOfLength[] = {0, 0x80, 0x800, 0x10000};
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-
-    for (int i = 0; i < numBytes && bytes[i] != 0;)
-    {
-        const auto lead = bytes[i];
-        const int extra = lead < 0x80                      ? 0
-                          : (lead >= 0xc2 && lead <= 0xdf) ? 1
-                          : (lead >= 0xe0 && lead <= 0xef) ? 2
-                          : (lead >= 0xf0 && lead <= 0xf4) ? 3
-                                                           : -1;
-
-        if (extra < 0 || i + extra >= numBytes)
-            return false;
-
-        std::uint32_t code = extra == 0 ? lead : (lead & (0x3fu >> extra));
-
-        for (int k = 1; k <= extra; ++k)
-        {
-            if ((bytes[i + k] & 0xc0) != 0x80)
-                return false;
-
-            code = (code << 6) | (bytes[i + k] & 0x3fu);
-        }
-
-        if (code < smallestOfLength[extra] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-            return false;
-
-        i += 1 + extra;
-    }
-
-    return true;
-}
-
-// JUCE's XML reader mishandles text that is not strict UTF-8, and never returns from a processing
-// instruction inside an element. A state block this plug-in wrote holds neither, so
-// a block with either is refused before it reaches the reader, like any unreadable block.
-bool isSafeForXmlReader(const void* data, int sizeInBytes)
-{
-    if (sizeInBytes <= 8)
-        return true;
-
-    const auto* bytes = static_cast<const char*>(data);
-    const auto length = (int)juce::ByteOrder::littleEndianInt(bytes + 4);
-
-    if (length <= 0)
-        return true;
-
-    const auto* text = bytes + 8;
-    const auto textBytes = juce::jmin(length, sizeInBytes - 8);
-
-    if (!isStrictUtf8(text, textBytes))
-        return false;
-
-    for (int i = 2; i < textBytes; ++i)
-        if (text[i - 1] == '<' && text[i] == '?')
-            return false;
-
-    return true;
 }
 } // namespace
 
@@ -379,7 +315,8 @@ float readGain(const juce::XmlElement& xml, const char* name, float lowest, floa
 
 void SorvaneAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    if (!isSafeForXmlReader(data, sizeInBytes))
+    if (!quorbell::StateBlockGuard::admits(data, sizeInBytes,
+                                           quorbell::StateBlockGuard::Names::asTheReaderTakesThem))
         return;
 
     const auto xml = getXmlFromBinary(data, sizeInBytes);

@@ -1,15 +1,83 @@
-// The module's entry point. JUCE 7's VST 3 wrapper offers no way to add a class to its factory,
-// so it is compiled here with its own entry point renamed, and the GetPluginFactory this module
-// exports wraps the framework's factory in one that also lists the compatibility class.
+// The module's entry point. JUCE 7's VST 3 wrapper offers no way to change the classes of its
+// factory, so it is compiled here with its own entry point renamed, and the GetPluginFactory this
+// module exports wraps the framework's factory in ours: it creates the framework's audio component
+// with its state checked before the framework reads it, and in some modules it also lists the
+// compatibility class.
 
 #define GetPluginFactory frameworkPluginFactory
 #include <juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp>
 #undef GetPluginFactory
 
-#include "CompatibilityFactory.h"
+#include "ComponentState.h"
+#include "ModuleFactory.h"
 
 namespace
 {
+using namespace Steinberg;
+
+// The framework's audio component. A host hands setState the whole state it stored: the
+// plug-in's block and the framework's trailer. The trailer is checked before the framework reads
+// it, and the framework is given the state without it where it is damaged.
+class CheckedComponent final : public juce::JuceVST3Component
+{
+public:
+    using JuceVST3Component::JuceVST3Component;
+
+    tresult PLUGIN_API setState(IBStream* state) override
+    {
+        if (state == nullptr)
+            return kInvalidArgument;
+
+        juce::MemoryBlock stored;
+        if (!readWhole(*state, stored))
+            return kResultFalse;
+
+        const auto loadable = quorbell::vst3::loadableStateSize(stored.getData(), stored.getSize());
+        const auto checked = owned(new MemoryStream(stored.getData(), (TSize)loadable));
+        return JuceVST3Component::setState(checked);
+    }
+
+private:
+    // As the framework reads a stream whose size it cannot trust: from the start, block by block,
+    // up to the framework's limit of 2 GB.
+    static bool readWhole(IBStream& stream, juce::MemoryBlock& bytes)
+    {
+        if (stream.seek(0, IBStream::kIBSeekSet, nullptr) != kResultTrue)
+            return false;
+
+        juce::MemoryOutputStream out(bytes, false);
+        juce::HeapBlock<char> buffer(65536);
+
+        for (;;)
+        {
+            int32 bytesRead = 0;
+            const auto status = stream.read(buffer, 65536, &bytesRead);
+            if (bytesRead <= 0)
+                break;
+            if (out.getDataSize() + (size_t)bytesRead >= 0x7fffffff)
+                return false;
+            out.write(buffer, (size_t)bytesRead);
+            if (status != kResultOk)
+                break;
+        }
+
+        out.flush();
+        return true;
+    }
+};
+
+FUnknown* createCheckedComponent(FUnknown* hostContext)
+{
+    const juce::ScopedJuceInitialiser_GUI libraryInitialiser;
+#if JUCE_LINUX || JUCE_BSD
+    const juce::SharedResourcePointer<juce::MessageThread> messageThread;
+#endif
+    juce::VSTComSmartPtr<Vst::IHostApplication> host;
+    host.loadFrom(hostContext);
+    return static_cast<Vst::IAudioProcessor*>(new CheckedComponent(host));
+}
+
+#if QUORBELL_VST3_COMPATIBILITY_CLASS
 // The answer is the processor's, as for the framework's own classes, so a temporary processor is
 // made to give it. JUCE 7's client extensions have no way to name older classes: a processor
 // replaces none, and the list is empty.
@@ -24,21 +92,33 @@ std::string compatibilityJson()
     return juce::JSON::toString(juce::var(juce::Array<juce::var>()), true).toStdString();
 }
 
-Steinberg::PClassInfo2 compatibilityClassInfo()
+PClassInfo2 makeCompatibilityClassInfo()
 {
-    const Steinberg::TUID cid =
+    const TUID cid =
         INLINE_UID(0xABCDEF01, 0xC0DEF00D, JucePlugin_ManufacturerCode, JucePlugin_PluginCode);
-    return Steinberg::PClassInfo2(
-        cid, Steinberg::PClassInfo::kManyInstances, kPluginCompatibilityClass, JucePlugin_Name, 0,
-        "", JucePlugin_Manufacturer, JucePlugin_VersionString, kVstVersionString);
+    return PClassInfo2(cid, PClassInfo::kManyInstances, kPluginCompatibilityClass, JucePlugin_Name,
+                       0, "", JucePlugin_Manufacturer, JucePlugin_VersionString, kVstVersionString);
 }
 
+const PClassInfo2 compatibilityClassInfo = makeCompatibilityClassInfo();
+#endif
+
+quorbell::vst3::ModuleFactory::Classes moduleClasses()
+{
+    quorbell::vst3::ModuleFactory::Classes classes{};
+    juce::JuceVST3Component::iid.toTUID(classes.componentCid);
+    classes.makeComponent = createCheckedComponent;
+#if QUORBELL_VST3_COMPATIBILITY_CLASS
+    classes.compatibilityInfo = &compatibilityClassInfo;
+    classes.makeJson = compatibilityJson;
+#endif
+    return classes;
+}
 } // namespace
 
 extern "C" SMTG_EXPORT_SYMBOL Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory();
 
 extern "C" SMTG_EXPORT_SYMBOL Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory()
 {
-    return quorbell::vst3::CompatibilityFactory::get(frameworkPluginFactory,
-                                                     compatibilityClassInfo(), compatibilityJson);
+    return quorbell::vst3::ModuleFactory::get(frameworkPluginFactory, moduleClasses());
 }

@@ -12,6 +12,7 @@ juce::Image renderKnob(CustomKnobLookAndFeel& lookAndFeel, const juce::String& n
 {
     juce::Slider slider;
     slider.setName(name);
+    slider.setSize(size, size);
     juce::Image image(juce::Image::ARGB, size, size, true);
     juce::Graphics g(image);
     lookAndFeel.drawRotarySlider(g, 0, 0, size, size, position, 0.0f, 1.0f, slider);

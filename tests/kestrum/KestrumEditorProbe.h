@@ -14,6 +14,10 @@ struct KestrumEditorProbe
     {
         return e.gainReductionMeter;
     }
+    static CustomKnobLookAndFeel& lookAndFeel(KestrumAudioProcessorEditor& e)
+    {
+        return *e.knobLookAndFeel;
+    }
 };
 
 namespace kestrum::test

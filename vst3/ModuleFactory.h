@@ -3,6 +3,7 @@
 #include "PluginCompatibility.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/base/smartpointer.h>
 
 #include <atomic>
 #include <string>
@@ -28,26 +29,35 @@ private:
     const std::string json;
 };
 
-// A class factory that lists the framework factory's classes unchanged, then the compatibility
-// class. The framework factory keeps creating its own classes; this one creates only the
-// compatibility class, whose JSON text comes from `makeJson` at creation.
-class CompatibilityFactory final : public Steinberg::IPluginFactory3
+// The module's class factory: lists the framework factory's classes unchanged, then, where the
+// module has one, the compatibility class. The framework factory keeps creating its edit
+// controller; this one creates the audio component through `makeComponent` (the framework's
+// component with its state checked on loading) and the compatibility class, whose JSON text comes
+// from `makeJson` at creation.
+class ModuleFactory final : public Steinberg::IPluginFactory3
 {
 public:
     using FrameworkFunction = Steinberg::IPluginFactory* (*)();
+    using ComponentFunction = Steinberg::FUnknown* (*)(Steinberg::FUnknown* hostContext);
     using JsonFunction = std::string (*)();
+
+    struct Classes
+    {
+        Steinberg::TUID componentCid;
+        ComponentFunction makeComponent;
+        // Null where the module has no compatibility class.
+        const Steinberg::PClassInfo2* compatibilityInfo;
+        JsonFunction makeJson;
+    };
 
     // The module's one factory, as hosts expect from GetPluginFactory: made on the first call
     // around the factory that `makeFramework` returns, and shared, with a new reference, by later
     // calls until the host has released it.
-    static Steinberg::IPluginFactory* get(FrameworkFunction makeFramework,
-                                          const Steinberg::PClassInfo2& compatibilityInfo,
-                                          JsonFunction makeJson);
+    static Steinberg::IPluginFactory* get(FrameworkFunction makeFramework, const Classes& classes);
 
     // Takes over the caller's reference to `framework`.
-    CompatibilityFactory(Steinberg::IPluginFactory3* framework,
-                         const Steinberg::PClassInfo2& compatibilityInfo, JsonFunction makeJson);
-    virtual ~CompatibilityFactory();
+    ModuleFactory(Steinberg::IPluginFactory3* framework, const Classes& classes);
+    virtual ~ModuleFactory();
 
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
     Steinberg::uint32 PLUGIN_API addRef() override;
@@ -79,8 +89,12 @@ private:
 
     std::atomic<Steinberg::uint32> refCount{1};
     Steinberg::IPluginFactory3* const framework;
-    const Steinberg::PClassInfo2 compatibilityInfo;
+    Steinberg::TUID componentCid;
+    const ComponentFunction makeComponent;
+    const bool hasCompatibilityClass;
+    Steinberg::PClassInfo2 compatibilityInfo;
     Steinberg::PClassInfoW compatibilityInfoW;
     const JsonFunction makeJson;
+    Steinberg::IPtr<Steinberg::FUnknown> hostContext;
 };
 } // namespace quorbell::vst3

@@ -1,4 +1,4 @@
-#include "CompatibilityFactory.h"
+#include "ModuleFactory.h"
 
 #include <cstring>
 #include <utility>
@@ -57,12 +57,10 @@ tresult PLUGIN_API CompatibilityClass::getCompatibilityJSON(IBStream* stream)
 
 namespace
 {
-CompatibilityFactory* moduleFactory = nullptr;
+ModuleFactory* moduleFactory = nullptr;
 }
 
-IPluginFactory* CompatibilityFactory::get(FrameworkFunction makeFramework,
-                                          const PClassInfo2& compatibilityInfo,
-                                          JsonFunction makeJson)
+IPluginFactory* ModuleFactory::get(FrameworkFunction makeFramework, const Classes& classes)
 {
     if (moduleFactory != nullptr)
     {
@@ -77,25 +75,30 @@ IPluginFactory* CompatibilityFactory::get(FrameworkFunction makeFramework,
         return factory;
     factory->release();
 
-    moduleFactory = new CompatibilityFactory(factory3, compatibilityInfo, makeJson);
+    moduleFactory = new ModuleFactory(factory3, classes);
     return moduleFactory;
 }
 
-CompatibilityFactory::CompatibilityFactory(IPluginFactory3* frameworkFactory,
-                                           const PClassInfo2& info, JsonFunction jsonFunction)
-    : framework(frameworkFactory), compatibilityInfo(info), makeJson(jsonFunction)
+ModuleFactory::ModuleFactory(IPluginFactory3* frameworkFactory, const Classes& classes)
+    : framework(frameworkFactory), makeComponent(classes.makeComponent),
+      hasCompatibilityClass(classes.compatibilityInfo != nullptr), makeJson(classes.makeJson)
 {
-    compatibilityInfoW.fromAscii(compatibilityInfo);
+    std::memcpy(componentCid, classes.componentCid, sizeof(TUID));
+    if (hasCompatibilityClass)
+    {
+        compatibilityInfo = *classes.compatibilityInfo;
+        compatibilityInfoW.fromAscii(compatibilityInfo);
+    }
 }
 
-CompatibilityFactory::~CompatibilityFactory()
+ModuleFactory::~ModuleFactory()
 {
     if (moduleFactory == this)
         moduleFactory = nullptr;
     framework->release();
 }
 
-tresult PLUGIN_API CompatibilityFactory::queryInterface(const TUID iid, void** obj)
+tresult PLUGIN_API ModuleFactory::queryInterface(const TUID iid, void** obj)
 {
     for (const auto* candidate :
          {&IPluginFactory3::iid, &IPluginFactory2::iid, &IPluginFactory::iid, &FUnknown::iid})
@@ -112,12 +115,12 @@ tresult PLUGIN_API CompatibilityFactory::queryInterface(const TUID iid, void** o
     return kNoInterface;
 }
 
-uint32 PLUGIN_API CompatibilityFactory::addRef()
+uint32 PLUGIN_API ModuleFactory::addRef()
 {
     return ++refCount;
 }
 
-uint32 PLUGIN_API CompatibilityFactory::release()
+uint32 PLUGIN_API ModuleFactory::release()
 {
     const auto remaining = --refCount;
     if (remaining == 0)
@@ -125,27 +128,27 @@ uint32 PLUGIN_API CompatibilityFactory::release()
     return remaining;
 }
 
-tresult PLUGIN_API CompatibilityFactory::getFactoryInfo(PFactoryInfo* info)
+tresult PLUGIN_API ModuleFactory::getFactoryInfo(PFactoryInfo* info)
 {
     return framework->getFactoryInfo(info);
 }
 
-int32 PLUGIN_API CompatibilityFactory::countClasses()
+int32 PLUGIN_API ModuleFactory::countClasses()
 {
-    return framework->countClasses() + 1;
+    return framework->countClasses() + (hasCompatibilityClass ? 1 : 0);
 }
 
-CompatibilityFactory::Index CompatibilityFactory::locate(int32 index)
+ModuleFactory::Index ModuleFactory::locate(int32 index)
 {
     const auto frameworkClasses = framework->countClasses();
     if (index >= 0 && index < frameworkClasses)
         return Index::framework;
-    if (index == frameworkClasses)
+    if (index == frameworkClasses && hasCompatibilityClass)
         return Index::compatibility;
     return Index::none;
 }
 
-tresult PLUGIN_API CompatibilityFactory::getClassInfo(int32 index, PClassInfo* info)
+tresult PLUGIN_API ModuleFactory::getClassInfo(int32 index, PClassInfo* info)
 {
     if (info == nullptr)
         return kInvalidArgument;
@@ -163,7 +166,7 @@ tresult PLUGIN_API CompatibilityFactory::getClassInfo(int32 index, PClassInfo* i
     return kInvalidArgument;
 }
 
-tresult PLUGIN_API CompatibilityFactory::getClassInfo2(int32 index, PClassInfo2* info)
+tresult PLUGIN_API ModuleFactory::getClassInfo2(int32 index, PClassInfo2* info)
 {
     if (info == nullptr)
         return kInvalidArgument;
@@ -181,7 +184,7 @@ tresult PLUGIN_API CompatibilityFactory::getClassInfo2(int32 index, PClassInfo2*
     return kInvalidArgument;
 }
 
-tresult PLUGIN_API CompatibilityFactory::getClassInfoUnicode(int32 index, PClassInfoW* info)
+tresult PLUGIN_API ModuleFactory::getClassInfoUnicode(int32 index, PClassInfoW* info)
 {
     if (info == nullptr)
         return kInvalidArgument;
@@ -199,22 +202,31 @@ tresult PLUGIN_API CompatibilityFactory::getClassInfoUnicode(int32 index, PClass
     return kInvalidArgument;
 }
 
-tresult PLUGIN_API CompatibilityFactory::createInstance(FIDString cid, FIDString iid, void** obj)
+tresult PLUGIN_API ModuleFactory::createInstance(FIDString cid, FIDString iid, void** obj)
 {
     if (cid == nullptr || iid == nullptr || obj == nullptr)
         return kInvalidArgument;
 
-    if (!FUnknownPrivate::iidEqual(cid, compatibilityInfo.cid))
+    FUnknown* instance = nullptr;
+    if (FUnknownPrivate::iidEqual(cid, componentCid))
+        instance = makeComponent(hostContext);
+    else if (hasCompatibilityClass && FUnknownPrivate::iidEqual(cid, compatibilityInfo.cid))
+        instance = static_cast<IPluginCompatibility*>(new CompatibilityClass(makeJson()));
+    else
         return framework->createInstance(cid, iid, obj);
 
-    auto* instance = new CompatibilityClass(makeJson());
+    *obj = nullptr;
+    if (instance == nullptr)
+        return kNoInterface;
+
     const auto result = instance->queryInterface(iid, obj);
     instance->release();
-    return result;
+    return result == kResultOk ? kResultOk : kNoInterface;
 }
 
-tresult PLUGIN_API CompatibilityFactory::setHostContext(FUnknown* context)
+tresult PLUGIN_API ModuleFactory::setHostContext(FUnknown* context)
 {
+    hostContext = context;
     return framework->setHostContext(context);
 }
 } // namespace quorbell::vst3

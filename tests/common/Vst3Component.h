@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace quorbell::test
+{
+// A VST 3 module loaded as a host loads it (Vst3Module) and its audio
+// component made through the module's factory and initialised, for the state calls a host makes:
+// the bytes go in and out through IComponent::setState and getState.
+class Vst3Component
+{
+public:
+    // `bundlePath` is the .vst3 bundle; the component's class is the factory's first.
+    explicit Vst3Component(const std::string& bundlePath);
+    ~Vst3Component();
+
+    Vst3Component(const Vst3Component&) = delete;
+    Vst3Component& operator=(const Vst3Component&) = delete;
+
+    // Empty when the module and its component are ready, otherwise what went wrong.
+    const std::string& error() const;
+
+    // IComponent::setState with a stream holding `state`; true when it reports success.
+    bool setState(const std::string& state);
+    std::string getState();
+
+private:
+    struct Loaded;
+    std::unique_ptr<Loaded> loaded;
+};
+} // namespace quorbell::test
