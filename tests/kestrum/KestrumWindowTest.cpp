@@ -41,7 +41,7 @@ struct MeterWitness : juce::MouseListener
                                     [this]
                                     {
                                         if (meter != nullptr)
-                                            afterRestore.alpha = meter->getAlpha();
+                                            alphaAfterRestore = meter->getAlpha();
                                         ++restoresSeen;
                                     });
     }
@@ -50,7 +50,8 @@ struct MeterWitness : juce::MouseListener
 
     juce::Component::SafePointer<GainReductionMeterComponent> meter;
     int presses = 0, restoresSeen = 0;
-    Look atPress, afterRestore;
+    Look atPress;
+    float alphaAfterRestore = -1.0f;
 };
 
 // The editor in a real window on the Xvfb screen, driven with real X pointer and key events.
@@ -149,7 +150,7 @@ TEST_F(KestrumWindowTest, LeftClickOnTheMeterClearsAndDimsItForAHundredMilliseco
     ASSERT_TRUE(pumpUntil([&] { return witness.presses == 1 && witness.restoreHasRun(); }));
     EXPECT_EQ(witness.atPress.peakHold, 4.0f); // right clicks are ignored
     EXPECT_EQ(witness.atPress.alpha, 1.0f);
-    EXPECT_EQ(witness.afterRestore.alpha, 1.0f);
+    EXPECT_EQ(witness.alphaAfterRestore, 1.0f);
 
     click(1);
     ASSERT_TRUE(pumpUntil([&] { return witness.presses == 2; }));
@@ -158,7 +159,7 @@ TEST_F(KestrumWindowTest, LeftClickOnTheMeterClearsAndDimsItForAHundredMilliseco
     EXPECT_NEAR(witness.atPress.alpha, 0.7f, 0.005f);
 
     ASSERT_TRUE(pumpUntil([&] { return witness.restoreHasRun(); }));
-    EXPECT_EQ(witness.afterRestore.alpha, 1.0f);
+    EXPECT_EQ(witness.alphaAfterRestore, 1.0f);
     EXPECT_EQ(meter().getAlpha(), 1.0f);
 }
 
