@@ -1,6 +1,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "common/MessagePump.h"
 #include "common/XDriver.h"
 
 #include <X11/extensions/XTest.h>
@@ -34,8 +35,8 @@ void syncWithJuce()
 }
 
 // Once the server has taken our input, JUCE's message loop runs until it has read every event
-// waiting on its connection (for a second at most): the window has handled the input before the
-// test goes on, so a window closed right after a click has seen its button released.
+// waiting on its connection: the window has handled the input before the test goes on, so a
+// window closed right after a click has seen its button released.
 void deliver()
 {
     XSync(display(), False);
@@ -43,13 +44,13 @@ void deliver()
     if (juceConnection == nullptr)
         return;
 
-    const auto end = juce::Time::getMillisecondCounter() + 1000;
-    for (int unread = 1; unread > 0 && juce::Time::getMillisecondCounter() < end;)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
-        if (ioctl(ConnectionNumber(juceConnection), FIONREAD, &unread) != 0)
-            unread = 0;
-    }
+    pump(1);
+    pumpUntil(
+        [juceConnection]
+        {
+            int unread = 0;
+            return ioctl(ConnectionNumber(juceConnection), FIONREAD, &unread) != 0 || unread == 0;
+        });
 }
 
 KeySym keySymFor(char key)
@@ -77,6 +78,20 @@ bool isAvailable()
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     return XFixesQueryExtension(d, &eventBase, &errorBase) &&
            XTestQueryExtension(d, &eventBase, &errorBase, &major, &minor);
+}
+
+bool isViewable(const juce::Component& window)
+{
+    auto* peer = window.getPeer();
+    if (peer == nullptr || !isAvailable())
+        return false;
+
+    syncWithJuce();
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display(),
+                                (::Window)(juce::pointer_sized_uint)peer->getNativeHandle(),
+                                &attributes) != 0 &&
+           attributes.map_state == IsViewable;
 }
 
 void moveTo(juce::Point<int> screenPosition)

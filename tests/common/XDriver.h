@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 // A real pointer and keyboard on the X server the window tests run under: events made with XTest
 // reach JUCE exactly as a user's would, and the pointer's shape and place are read back from the
@@ -15,6 +15,10 @@ enum class ShownCursor
 };
 
 bool isAvailable();
+
+// Whether the server shows the desktop window: mapped, so that pointer and keys reach it. JUCE
+// asks for the window at once, the server may take its time.
+bool isViewable(const juce::Component& window);
 
 void moveTo(juce::Point<int> screenPosition);
 void moveBy(juce::Point<int> delta);

@@ -1,4 +1,5 @@
 #include "KestrumEditorProbe.h"
+#include "common/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 namespace
 {
 using kestrum::test::mouseEventFor;
-using kestrum::test::pumpMessages;
+using quorbell::test::pumpUntil;
 
 constexpr int meterWidth = 40;
 constexpr int meterHeight = 200;
@@ -187,14 +188,24 @@ TEST(GainReductionMeter, LeftClickClearsAndDimsForAHundredMilliseconds)
         EXPECT_EQ(meter.getAlpha(), 1.0f);
     }
 
+    // The restore is timed by the framework's timers, which run late on a loaded machine (and
+    // may run a little early), so the clock cannot tell its 100 ms. Their order can: delayed
+    // calls run shortest remaining delay first, so a 99 ms call made just before the click runs
+    // before the restore, and a 100 ms call made just after runs after it.
+    auto alphaJustBefore = -1.0f, alphaJustAfter = -1.0f;
+    juce::Timer::callAfterDelay(99, [&] { alphaJustBefore = meter.getAlpha(); });
     meter.mouseDown(
         mouseEventFor(meter, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier)));
+    juce::Timer::callAfterDelay(100, [&] { alphaJustAfter = meter.getAlpha(); });
+
     EXPECT_EQ(meter.level, 0.0f);
     EXPECT_EQ(meter.peakHold, 0.0f);
     EXPECT_EQ(meter.peakHoldMs, 0.0f);
     EXPECT_NEAR(meter.getAlpha(), 0.7f, 0.005f);
 
-    pumpMessages(250);
+    ASSERT_TRUE(pumpUntil([&] { return alphaJustAfter >= 0.0f; }));
+    EXPECT_NEAR(alphaJustBefore, 0.7f, 0.005f);
+    EXPECT_EQ(alphaJustAfter, 1.0f);
     EXPECT_EQ(meter.getAlpha(), 1.0f);
 }
 
@@ -207,10 +218,13 @@ TEST(GainReductionMeter, RestoreAfterTheMeterIsGoneTouchesNothing)
     meter->setSize(meterWidth, meterHeight);
     meter->mouseDown(
         mouseEventFor(*meter, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier)));
+    // A delayed call made after the click runs after the restore (see above).
+    auto restoreHasRun = false;
+    juce::Timer::callAfterDelay(100, [&] { restoreHasRun = true; });
     meter->~GainReductionMeterComponent();
     std::memset(storage, 0xab, sizeof(storage));
 
-    pumpMessages(250);
+    ASSERT_TRUE(pumpUntil([&] { return restoreHasRun; }));
 
     for (const auto byte : storage)
         ASSERT_EQ(byte, 0xab);

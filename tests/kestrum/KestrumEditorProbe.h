@@ -42,11 +42,6 @@ inline float parameterDb(KestrumAudioProcessor& processor, const juce::String& i
     return processor.apvts.getRawParameterValue(id)->load();
 }
 
-inline void pumpMessages(int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
-}
-
 // Direction, in degrees clockwise from 12 o'clock, in which a knob picture's dark pointer line
 // runs from the given centre: the ray whose pixels between radius 20 and 48 are darkest.
 inline float pointerDegrees(const juce::Image& image, juce::Point<float> centre)

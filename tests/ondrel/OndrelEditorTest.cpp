@@ -1,3 +1,4 @@
+#include "common/MessagePump.h"
 #include "ondrel/PluginEditor.h"
 
 #include <OndrelBinaryData.h>
@@ -204,10 +205,8 @@ TEST(OndrelEditor, AutomationFromAnotherThreadReachesKnobAndText)
     OpenEditor open;
     std::thread([&open] { open.setFromHost(3, 6.8f); }).join();
 
-    for (int waited = 0; open.label(3).getText() != "+6.8 dB" && waited < 2000; waited += 10)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-
-    EXPECT_EQ(open.label(3).getText(), "+6.8 dB");
+    EXPECT_TRUE(quorbell::test::pumpUntil([&] { return open.label(3).getText() == "+6.8 dB"; }))
+        << open.label(3).getText();
     EXPECT_NEAR(open.knob(3).getValue(), 6.8, 1e-5);
 }
 

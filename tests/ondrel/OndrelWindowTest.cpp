@@ -1,6 +1,7 @@
 // Ondrel's window on a real (virtual) X screen, driven by real X mouse events: the knobs hide the
 // pointer while held and let the drag run on past the screen's edge.
 
+#include "common/MessagePump.h"
 #include "common/XDriver.h"
 #include "ondrel/PluginEditor.h"
 
@@ -13,31 +14,21 @@
 namespace
 {
 namespace x = quorbell::test::x;
+using quorbell::test::pump;
+using quorbell::test::pumpUntil;
 using x::ShownCursor;
 
 constexpr int timerTicks = 6; // of the knob's 50 ms timer
 constexpr unsigned int leftButton = 1, middleButton = 2, rightButton = 3;
-
-void pump(int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
-}
 
 juce::MouseInputSource mainSource()
 {
     return juce::Desktop::getInstance().getMainMouseSource();
 }
 
-// X events reach JUCE when its message loop runs; a busy machine may take a while.
-template <typename Condition> bool pumpUntil(Condition condition, int timeoutMs = 2000)
+bool cursorIs(ShownCursor shown)
 {
-    for (int waited = 0; !condition(); waited += 10)
-    {
-        if (waited >= timeoutMs)
-            return false;
-        pump(10);
-    }
-    return true;
+    return x::shownCursor() == shown;
 }
 
 struct EditorWindow
@@ -48,7 +39,7 @@ struct EditorWindow
         editor->setTopLeftPosition(topLeft);
         editor->addToDesktop(0);
         editor->setVisible(true);
-        pump(50);
+        EXPECT_TRUE(pumpUntil([this] { return x::isViewable(*editor); }));
     }
 
     juce::Slider& knob(int band)
@@ -64,7 +55,8 @@ struct EditorWindow
     {
         const auto target = editor->localPointToGlobal(positionInEditor);
         x::moveTo(target);
-        pumpUntil([&] { return mainSource().getScreenPosition().roundToInt() == target; });
+        EXPECT_TRUE(
+            pumpUntil([&] { return mainSource().getScreenPosition().roundToInt() == target; }));
     }
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
@@ -104,12 +96,12 @@ TEST_P(KnobPress, PointerHiddenFromPressToRelease)
     knob.setEnabled(c.knobEnabled);
 
     window.moveTo(knob.getBounds().getCentre());
-    ASSERT_EQ(x::shownCursor(), ShownCursor::visible);
+    ASSERT_TRUE(pumpUntil([] { return cursorIs(ShownCursor::visible); }));
 
     x::press(c.button);
     EXPECT_TRUE(pumpUntil([] { return mainSource().isDragging(); }));
     EXPECT_TRUE(mainSource().isUnboundedMouseMovementEnabled());
-    EXPECT_EQ(x::shownCursor(), ShownCursor::blank);
+    EXPECT_TRUE(pumpUntil([] { return cursorIs(ShownCursor::blank); }));
 
     pump(timerTicks * 50);
     EXPECT_TRUE(mainSource().isUnboundedMouseMovementEnabled());
@@ -132,7 +124,7 @@ TEST_P(KnobPress, PointerHiddenFromPressToRelease)
     x::release(c.button);
     EXPECT_TRUE(pumpUntil([] { return !mainSource().isDragging(); }));
     EXPECT_FALSE(mainSource().isUnboundedMouseMovementEnabled());
-    EXPECT_EQ(x::shownCursor(), ShownCursor::visible);
+    EXPECT_TRUE(pumpUntil([] { return cursorIs(ShownCursor::visible); }));
     EXPECT_TRUE(knob.getScreenBounds().expanded(1).contains(x::position()));
 
     pump(timerTicks * 50);
@@ -199,14 +191,14 @@ TEST_F(OndrelWindow, DraggingPastTheScreenEdgeKeepsTurning)
     {
         const auto before = counter.drags;
         x::moveBy({0, -5});
-        pumpUntil([&] { return counter.drags > before; }, 200);
+        EXPECT_TRUE(pumpUntil([&] { return counter.drags > before; })) << step;
     }
 
     EXPECT_DOUBLE_EQ(knob.getValue(), 9.0);
     EXPECT_FLOAT_EQ(low.convertFrom0to1(low.getValue()), 9.0f);
 
     x::release(leftButton);
-    pumpUntil([] { return !mainSource().isDragging(); });
+    EXPECT_TRUE(pumpUntil([] { return !mainSource().isDragging(); }));
     knob.removeMouseListener(&counter);
 }
 

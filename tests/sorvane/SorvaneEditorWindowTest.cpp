@@ -1,3 +1,4 @@
+#include "common/MessagePump.h"
 #include "common/XDriver.h"
 #include "sorvane/SorvaneAudioProcessor.h"
 #include "sorvane/SorvaneAudioProcessorEditor.h"
@@ -9,11 +10,8 @@
 namespace
 {
 namespace x = quorbell::test::x;
-
-void pump(int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
-}
+using quorbell::test::pump;
+using quorbell::test::pumpUntil;
 } // namespace
 
 TEST(SorvaneEditorWindow, DraggingAKnob300PixelsRightTakesItsGainToTheMaximum)
@@ -35,10 +33,8 @@ TEST(SorvaneEditorWindow, DraggingAKnob300PixelsRightTakesItsGainToTheMaximum)
         editor->setTopLeftPosition(40, 200);
         editor->addToDesktop(0);
         editor->setVisible(true);
-        for (int i = 0; i < 50 && !editor->isShowing(); ++i)
-            pump(20);
+        ASSERT_TRUE(pumpUntil([&] { return editor->isShowing() && x::isViewable(*editor); }));
         pump(200);
-        ASSERT_TRUE(editor->isShowing());
 
         auto& slider = dynamic_cast<juce::Slider&>(*editor->getChildComponent(c.knob));
         auto& label = dynamic_cast<juce::Label&>(*editor->getChildComponent(2 + c.knob));
