@@ -15,6 +15,13 @@ constexpr float quietLevel = 0.1f;
 constexpr float quietOffsetDb = 6.0f;
 constexpr float hissScale = 1.5849e-5f;
 
+// Each first-order allpass section of the oversampler can raise a peak up to threefold (the sum
+// of its impulse response), some 30000-fold through all seven stages, so finite input near the
+// float limit overflows their states into infinities that then never leave. Input beyond this
+// level (600 dB above full scale, where the clipper's output is flat anyway) is held at it, which
+// keeps every state more than a thousand times below the float range.
+constexpr float largestOversampledInput = 1.0e30f;
+
 // tanh on [0, 2], the only range the knee evaluates it on: our own rational fit (odd degree 5
 // over even degree 6, within 1e-9 of tanh there before float rounding), without branches so that
 // the frame loop vectorises.
@@ -285,6 +292,10 @@ void SorvaneAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
     }
     else if (oversampling != nullptr)
     {
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::clip(buffer.getWritePointer(ch), buffer.getReadPointer(ch),
+                                              -largestOversampledInput, largestOversampledInput, n);
+
         auto hostBlock = juce::dsp::AudioBlock<float>(buffer).getSubsetChannelBlock(0, 2);
         auto up = oversampling->processSamplesUp(hostBlock);
 
