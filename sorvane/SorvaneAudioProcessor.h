@@ -64,5 +64,6 @@ private:
     float outputPeakLeft = 0.0f;
     float outputPeakRight = 0.0f;
 
+    friend struct SorvaneProcessorProbe;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SorvaneAudioProcessor)
 };

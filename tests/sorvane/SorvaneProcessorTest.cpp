@@ -9,6 +9,16 @@
 #include <memory>
 #include <vector>
 
+// Test-side access to the processor's hiss generators, so that what a test measures is seeded.
+struct SorvaneProcessorProbe
+{
+    static void seedHiss(SorvaneAudioProcessor& processor, juce::int64 left, juce::int64 right)
+    {
+        processor.hissLeft.random.setSeed(left);
+        processor.hissRight.random.setSeed(right);
+    }
+};
+
 namespace
 {
 constexpr float hissScale = 1.5849e-5f;
@@ -194,7 +204,9 @@ TEST(SorvaneProcessor, AcceptsMonoAndStereoWithEqualInputAndOutput)
     EXPECT_FALSE(processor.isBusesLayoutSupported(withoutInput));
 }
 
-// Silence in gives hiss only: about -96 dBFS, independent on the two channels.
+// Silence in gives hiss only: about -96 dBFS, independent on the two channels. The hiss is
+// seeded, so that its level is measured on known noise: the hiss scale times exactly the pink
+// sequence a generator with the same seed gives.
 TEST(SorvaneProcessor, SilentBlocksCarryOnlyTheHiss)
 {
     for (const int channels : {1, 2})
@@ -202,6 +214,11 @@ TEST(SorvaneProcessor, SilentBlocksCarryOnlyTheHiss)
         auto processor = makePrepared(channels);
         processor->inputGain.store(maxInputGain);
         processor->outputGain.store(3.981072f);
+        const juce::int64 seeds[] = {1234567, 7654321};
+        SorvaneProcessorProbe::seedHiss(*processor, seeds[0], seeds[1]);
+        PinkNoiseGenerator expectedHiss[2];
+        for (int ch = 0; ch < 2; ++ch)
+            expectedHiss[ch].random.setSeed(seeds[ch]);
         double sumSquares = 0.0;
 
         for (int block = 0; block < 8; ++block)
@@ -211,6 +228,10 @@ TEST(SorvaneProcessor, SilentBlocksCarryOnlyTheHiss)
 
             for (int ch = 0; ch < channels; ++ch)
             {
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    ASSERT_EQ(buffer.getSample(ch, i), hissScale * expectedHiss[ch].nextSample())
+                        << channels << " channels, block " << block << ", sample " << i;
+
                 EXPECT_LE(absMax(buffer, ch), hissBound) << channels << " channels";
                 const auto rms = buffer.getRMSLevel(ch, 0, buffer.getNumSamples());
                 sumSquares += rms * rms;
