@@ -228,7 +228,8 @@ const juce::String SorvaneAudioProcessor::getName() const
 
 void SorvaneAudioProcessor::prepareToPlay(double, int samplesPerBlock)
 {
-    oversampling->initProcessing((size_t)juce::jmax(0, samplesPerBlock));
+    preparedBlockSize = juce::jmax(0, samplesPerBlock);
+    oversampling->initProcessing((size_t)preparedBlockSize);
 
     for (auto* level : {&inputLevelLeft, &inputLevelRight, &outputLevelLeft, &outputLevelRight})
         level->store(0.0f, std::memory_order_relaxed);
@@ -296,16 +297,22 @@ void SorvaneAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
             juce::FloatVectorOperations::clip(buffer.getWritePointer(ch), buffer.getReadPointer(ch),
                                               -largestOversampledInput, largestOversampledInput, n);
 
-        auto hostBlock = juce::dsp::AudioBlock<float>(buffer).getSubsetChannelBlock(0, 2);
-        auto up = oversampling->processSamplesUp(hostBlock);
+        const auto loud = ClipCurve::forDrive(driveDb);
+        const auto quiet = ClipCurve::forDrive(driveDb + quietOffsetDb);
+        const auto hostBlock = juce::dsp::AudioBlock<float>(buffer).getSubsetChannelBlock(0, 2);
 
-        if (up.getNumChannels() >= 2)
+        // A block longer than the prepared size would overrun the oversampler's buffers: it goes
+        // through in pieces of the prepared size. An empty block has nothing to filter, and before
+        // the first prepare the oversampler has no buffers at all.
+        for (int start = 0; start < n && preparedBlockSize > 0; start += preparedBlockSize)
         {
-            clipMidSide(up.getChannelPointer(0), up.getChannelPointer(1), up.getNumSamples(),
-                        ClipCurve::forDrive(driveDb), ClipCurve::forDrive(driveDb + quietOffsetDb));
+            auto piece = hostBlock.getSubBlock((size_t)start,
+                                               (size_t)juce::jmin(preparedBlockSize, n - start));
+            auto up = oversampling->processSamplesUp(piece);
+            clipMidSide(up.getChannelPointer(0), up.getChannelPointer(1), up.getNumSamples(), loud,
+                        quiet);
+            oversampling->processSamplesDown(piece);
         }
-
-        oversampling->processSamplesDown(hostBlock);
 
         for (int ch = 0; ch < 2; ++ch)
         {

@@ -48,6 +48,8 @@ public:
 
 private:
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampling;
+    // Host-rate block size the oversampler was last prepared for; 0 until the first prepare.
+    int preparedBlockSize = 0;
     PinkNoiseGenerator hissLeft;
     PinkNoiseGenerator hissRight;
 

@@ -559,3 +559,77 @@ TEST(SorvaneProcessor, FiniteInputIsKeptExactly)
     EXPECT_EQ(processor->inputLevelLeft.load(), 0.2500001f);
     EXPECT_EQ(processor->inputLevelRight.load(), 3.75f);
 }
+
+// A host that breaks its promise and sends more samples than it prepared for gets the same audio
+// as if the block had come in prepared-size pieces; the meters still move once for the block.
+TEST(SorvaneProcessor, LongerBlockThanPreparedIsProcessedInPreparedPieces)
+{
+    auto whole = makePrepared(2, 48000.0, 512);
+    auto pieces = makePrepared(2, 48000.0, 512);
+
+    for (auto* p : {whole.get(), pieces.get()})
+    {
+        p->inputGain.store(4.0f);
+        SorvaneProcessorProbe::seedHiss(*p, 11, 12);
+    }
+
+    for (const int length : {513, 1300, 2048})
+    {
+        SCOPED_TRACE(length);
+        auto input = sineBlock(2, length, length, 0.8f);
+        auto expected = input;
+
+        for (int start = 0; start < length; start += 512)
+        {
+            const int size = std::min(512, length - start);
+            juce::AudioBuffer<float> piece(expected.getArrayOfWritePointers(), 2, start, size);
+            process(*pieces, piece);
+        }
+
+        process(*whole, input);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                ASSERT_EQ(input.getSample(ch, i), expected.getSample(ch, i))
+                    << "channel " << ch << ", sample " << i;
+    }
+}
+
+// An empty block never reaches the oversampler (a debug build of the framework would stop
+// there): the audio that follows is what it would have been without it, and the meters decay
+// once, as for any block without a new peak.
+TEST(SorvaneProcessor, EmptyBlockOnlyDecaysTheMeters)
+{
+    for (const int channels : {1, 2})
+    {
+        SCOPED_TRACE(channels);
+        auto withEmpty = makePrepared(channels);
+        auto without = makePrepared(channels);
+
+        for (auto* p : {withEmpty.get(), without.get()})
+        {
+            p->inputGain.store(4.0f);
+            SorvaneProcessorProbe::seedHiss(*p, 21, 22);
+            auto first = sineBlock(channels, 512, 0, 0.8f);
+            process(*p, first);
+        }
+
+        const float inputLevel = withEmpty->inputLevelLeft.load();
+        const float outputLevel = withEmpty->outputLevelLeft.load();
+        juce::AudioBuffer<float> empty(channels, 0);
+        process(*withEmpty, empty);
+        EXPECT_FLOAT_EQ(withEmpty->inputLevelLeft.load(), inputLevel * (float)meterDecay(48000.0));
+        EXPECT_FLOAT_EQ(withEmpty->outputLevelLeft.load(),
+                        outputLevel * (float)meterDecay(48000.0));
+
+        auto next = sineBlock(channels, 512, 512, 0.8f);
+        auto expected = next;
+        process(*withEmpty, next);
+        process(*without, expected);
+
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_EQ(next.getSample(ch, i), expected.getSample(ch, i))
+                    << "channel " << ch << ", sample " << i;
+    }
+}
