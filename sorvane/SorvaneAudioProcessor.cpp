@@ -23,8 +23,9 @@ constexpr float hissScale = 1.5849e-5f;
 constexpr float largestOversampledInput = 1.0e30f;
 
 // tanh on [0, 2], the only range the knee evaluates it on: our own rational fit (odd degree 5
-// over even degree 6, within 1e-9 of tanh there before float rounding), without branches so that
-// the frame loop vectorises.
+// over even degree 6), without branches so that the frame loop vectorises. The fit itself is
+// within 4e-9 of tanh there; evaluated in float, with or without fused multiply-adds, it is within
+// 2.4e-7 (5 ulp) of std::tanh.
 inline float tanhOfKnee(float x) noexcept
 {
     const float x2 = x * x;
