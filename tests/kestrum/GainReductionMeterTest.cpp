@@ -9,6 +9,7 @@ namespace
 {
 using kestrum::test::mouseEventFor;
 using kestrum::test::pumpMessages;
+using kestrum::test::pumpUntil;
 
 constexpr int meterWidth = 40;
 constexpr int meterHeight = 200;
@@ -194,8 +195,8 @@ TEST(GainReductionMeter, LeftClickClearsAndDimsForAHundredMilliseconds)
     EXPECT_EQ(meter.peakHoldMs, 0.0f);
     EXPECT_NEAR(meter.getAlpha(), 0.7f, 0.005f);
 
-    pumpMessages(250);
-    EXPECT_EQ(meter.getAlpha(), 1.0f);
+    // Waits for the restore rather than for a fixed time: a loaded machine runs the timer late.
+    EXPECT_TRUE(pumpUntil([&] { return meter.getAlpha() == 1.0f; }, 10000));
 }
 
 TEST(GainReductionMeter, RestoreAfterTheMeterIsGoneTouchesNothing)

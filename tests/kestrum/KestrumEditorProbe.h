@@ -43,6 +43,20 @@ inline void pumpMessages(int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
 }
 
+// Pumps the message loop until `done` holds, for at most `timeoutMs`; false if it never did.
+// Waits on timers this way rather than for a fixed time, which a loaded machine can overrun.
+template <typename Predicate> bool pumpUntil(Predicate&& done, int timeoutMs = 1000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
+    while (!done())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        pumpMessages(5);
+    }
+    return true;
+}
+
 // Direction, in degrees clockwise from 12 o'clock, in which a knob picture's dark pointer line
 // runs from the given centre: the ray whose pixels between radius 20 and 48 are darkest.
 inline float pointerDegrees(const juce::Image& image, juce::Point<float> centre)

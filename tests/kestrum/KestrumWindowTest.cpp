@@ -7,20 +7,9 @@ namespace
 {
 using kestrum::test::parameterDb;
 using kestrum::test::pumpMessages;
+using kestrum::test::pumpUntil;
 using kestrum::test::setParameterDb;
 namespace x = kestrum::test::x;
-
-template <typename Predicate> bool pumpUntil(Predicate&& done, int timeoutMs = 1000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
-    while (!done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        pumpMessages(5);
-    }
-    return true;
-}
 
 // The editor in a real window on the Xvfb screen, driven with real X pointer and key events.
 struct KestrumWindowTest : ::testing::Test
