@@ -22,7 +22,9 @@ struct SorvaneProcessorProbe
 namespace
 {
 constexpr float hissScale = 1.5849e-5f;
-constexpr float hissBound = 1.6e-5f; // hiss scale times the pink generator's reach of about 1
+// The hiss scale times the pink generator's usual reach of about 1. The generator can go a little
+// past 1 (about one sample in 10^8), so every processor here draws seeded hiss.
+constexpr float hissBound = 1.6e-5f;
 constexpr float maxInputGain = 15.848933f;
 
 // The clip curve written out with std::tanh: the reference the processor's curve must follow.
@@ -56,6 +58,7 @@ std::unique_ptr<SorvaneAudioProcessor> makePrepared(int channels, double sampleR
     auto processor = std::make_unique<SorvaneAudioProcessor>();
     processor->setPlayConfigDetails(channels, channels, sampleRate, blockSize);
     processor->prepareToPlay(sampleRate, blockSize);
+    SorvaneProcessorProbe::seedHiss(*processor, 1, 2);
     return processor;
 }
 
@@ -424,6 +427,7 @@ TEST(SorvaneProcessor, OutputIsClampedToUnitRange)
 TEST(SorvaneProcessor, UnpreparedStereoBlockIsGainedButNotClipped)
 {
     SorvaneAudioProcessor processor;
+    SorvaneProcessorProbe::seedHiss(processor, 1, 2);
     processor.inputGain.store(maxInputGain);
     processor.outputGain.store(2.0f);
     auto buffer = constantBlock({0.3f, 0.7f}, 64);
@@ -568,10 +572,7 @@ TEST(SorvaneProcessor, LongerBlockThanPreparedIsProcessedInPreparedPieces)
     auto pieces = makePrepared(2, 48000.0, 512);
 
     for (auto* p : {whole.get(), pieces.get()})
-    {
         p->inputGain.store(4.0f);
-        SorvaneProcessorProbe::seedHiss(*p, 11, 12);
-    }
 
     for (const int length : {513, 1300, 2048})
     {
@@ -609,7 +610,6 @@ TEST(SorvaneProcessor, EmptyBlockOnlyDecaysTheMeters)
         for (auto* p : {withEmpty.get(), without.get()})
         {
             p->inputGain.store(4.0f);
-            SorvaneProcessorProbe::seedHiss(*p, 21, 22);
             auto first = sineBlock(channels, 512, 0, 0.8f);
             process(*p, first);
         }
