@@ -29,8 +29,8 @@ struct PluginCase
     const char* name;
     const char* bundle;
     bool clampsToFullScale;
-    // Largest magnitude silence may settle to: Sorvane's hiss stays under -90 dBFS, the others'
-    // dither is a step or two of 24 bits.
+    // Largest magnitude silence may settle to: Sorvane's hiss stays under -90 dBFS, Kestrum's and
+    // Ondrel's dither (a step or two of 24 bits) under -120 dBFS.
     float quietFloor;
 };
 
