@@ -134,14 +134,9 @@ TEST_F(KestrumWindowTest, DoubleClickReturnsAKnobToZeroDecibels)
     pumpMessages(50);
 
     moveTo(235, 305);
-    // Both clicks go out at once: the server stamps each event, so they stay one quick double
-    // click however late a loaded machine gets round to them (pumping between the clicks let a
-    // slow repaint stretch a press past the framework's long-press time).
-    for (int clicks = 0; clicks < 2; ++clicks)
-    {
-        x::press(1);
-        x::release(1);
-    }
+    click(1);
+    pumpMessages(30);
+    click(1);
     EXPECT_TRUE(pumpUntil([this] { return parameterDb(processor, "inputGain") == 0.0f; }));
 }
 
