@@ -17,9 +17,17 @@ constexpr float quietLevel = 0.1f;
 constexpr float quietOffsetDb = 6.0f;
 constexpr float hissScale = 1.5849e-5f;
 
+// Each first-order allpass section of the oversampler can raise a peak up to threefold (the sum
+// of its impulse response), some 30000-fold through all seven stages, so finite input near the
+// float limit overflows their states into infinities that then never leave. Input beyond this
+// level (600 dB above full scale, where the clipper's output is flat anyway) is held at it, which
+// keeps every state more than a thousand times below the float range.
+constexpr float largestOversampledInput = 1.0e30f;
+
 // tanh on [0, 2], the only range the knee evaluates it on: our own rational fit (odd degree 5
-// over even degree 6, within 1e-9 of tanh there before float rounding), without branches so that
-// the frame loop vectorises.
+// over even degree 6), without branches so that the frame loop vectorises. The fit itself is
+// within 4e-9 of tanh there; evaluated in float, with or without fused multiply-adds, it is within
+// 2.4e-7 (5 ulp) of std::tanh.
 inline float tanhOfKnee(float x) noexcept
 {
     const float x2 = x * x;
@@ -157,7 +165,8 @@ const juce::String SorvaneAudioProcessor::getName() const
 
 void SorvaneAudioProcessor::prepareToPlay(double, int samplesPerBlock)
 {
-    oversampling->initProcessing((size_t)juce::jmax(0, samplesPerBlock));
+    preparedBlockSize = juce::jmax(0, samplesPerBlock);
+    oversampling->initProcessing((size_t)preparedBlockSize);
 
     for (auto* level : {&inputLevelLeft, &inputLevelRight, &outputLevelLeft, &outputLevelRight})
         level->store(0.0f, std::memory_order_relaxed);
@@ -221,16 +230,26 @@ void SorvaneAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
     }
     else if (oversampling != nullptr)
     {
-        auto hostBlock = juce::dsp::AudioBlock<float>(buffer).getSubsetChannelBlock(0, 2);
-        auto up = oversampling->processSamplesUp(hostBlock);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::clip(buffer.getWritePointer(ch), buffer.getReadPointer(ch),
+                                              -largestOversampledInput, largestOversampledInput, n);
 
-        if (up.getNumChannels() >= 2)
+        const auto loud = ClipCurve::forDrive(driveDb);
+        const auto quiet = ClipCurve::forDrive(driveDb + quietOffsetDb);
+        const auto hostBlock = juce::dsp::AudioBlock<float>(buffer).getSubsetChannelBlock(0, 2);
+
+        // A block longer than the prepared size would overrun the oversampler's buffers: it goes
+        // through in pieces of the prepared size. An empty block has nothing to filter, and before
+        // the first prepare the oversampler has no buffers at all.
+        for (int start = 0; start < n && preparedBlockSize > 0; start += preparedBlockSize)
         {
-            clipMidSide(up.getChannelPointer(0), up.getChannelPointer(1), up.getNumSamples(),
-                        ClipCurve::forDrive(driveDb), ClipCurve::forDrive(driveDb + quietOffsetDb));
+            auto piece = hostBlock.getSubBlock((size_t)start,
+                                               (size_t)juce::jmin(preparedBlockSize, n - start));
+            auto up = oversampling->processSamplesUp(piece);
+            clipMidSide(up.getChannelPointer(0), up.getChannelPointer(1), up.getNumSamples(), loud,
+                        quiet);
+            oversampling->processSamplesDown(piece);
         }
-
-        oversampling->processSamplesDown(hostBlock);
 
         for (int ch = 0; ch < 2; ++ch)
         {

@@ -48,6 +48,8 @@ public:
 
 private:
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampling;
+    // Host-rate block size the oversampler was last prepared for; 0 until the first prepare.
+    int preparedBlockSize = 0;
     PinkNoiseGenerator hissLeft;
     PinkNoiseGenerator hissRight;
 
@@ -64,5 +66,6 @@ private:
     float outputPeakLeft = 0.0f;
     float outputPeakRight = 0.0f;
 
+    friend struct SorvaneProcessorProbe;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SorvaneAudioProcessor)
 };

@@ -78,6 +78,13 @@ struct KestrumWindowTest : ::testing::Test
         editor.reset();
         x::moveTo({1100, 900});
         pump(50);
+
+        // A release that reaches the server after its window is gone (a test that closes the
+        // window while a button is held, or right after a click on a loaded machine) never
+        // reaches JUCE: forget the buttons, so that the next window's first press starts from a
+        // released state rather than continuing a stale one.
+        juce::ModifierKeys::currentModifiers =
+            juce::ModifierKeys::currentModifiers.withoutMouseButtons();
     }
 
     void moveTo(int localX, int localY)
@@ -131,11 +138,6 @@ TEST_F(KestrumWindowTest, DestroyedWhilePressedLeavesNoEntryBehind)
     EXPECT_TRUE(cursorHiddenComponents.empty());
     x::release(1);
     pump(50);
-
-    // With its window gone JUCE never sees that release; forget the button so that the next
-    // window's first pointer event starts from a released state.
-    juce::ModifierKeys::currentModifiers =
-        juce::ModifierKeys::currentModifiers.withoutMouseButtons();
 }
 
 TEST_F(KestrumWindowTest, LeftClickOnTheMeterClearsAndDimsItForAHundredMilliseconds)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -531,4 +532,38 @@ TEST(SorvaneEditorPaint, ScaleTextsAndChannelLettersAreWhiteOverTheBackground)
     // Everywhere else the plate is opaque and the meters are hidden under it.
     for (const auto& p : {juce::Point<int>(10, 250), {250, 80}, {250, 420}, {480, 390}})
         EXPECT_EQ(image.getPixelAt(p.x, p.y).getAlpha(), 255) << p.toString();
+}
+
+// The meters are painted first and the picture over them: the plate's dark frame around each
+// meter window hides the bars beneath it, while inside the window they show.
+TEST(SorvaneEditorPaint, PicturePaintsOverTheMeters)
+{
+    EditorFixture silent;
+    silent.editor->timerCallback();
+    EditorFixture loud;
+    loud.setLevels(1.0f, 1.0f, 1.0f, 1.0f);
+    loud.editor->timerCallback();
+    const auto without = silent.paint();
+    const auto with = loud.paint();
+
+    auto largestChange = [&](int y)
+    {
+        int largest = 0;
+        for (int x = 60; x < 440; ++x)
+        {
+            const auto a = without.getPixelAt(x, y);
+            const auto b = with.getPixelAt(x, y);
+            largest = std::max({largest, std::abs(a.getRed() - b.getRed()),
+                                std::abs(a.getGreen() - b.getGreen()),
+                                std::abs(a.getBlue() - b.getBlue())});
+        }
+        return largest;
+    };
+
+    // Top rows of the input and output windows: the frame there is nearly opaque.
+    for (const int frameRow : {380, 435})
+        EXPECT_LE(largestChange(frameRow), 8) << "row " << frameRow;
+
+    for (const int barRow : {385, 395, 440, 450})
+        EXPECT_GE(largestChange(barRow), 100) << "row " << barRow;
 }

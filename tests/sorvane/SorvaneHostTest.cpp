@@ -10,6 +10,11 @@
 
 namespace
 {
+// Largest hiss sample: the hiss scale 1.5849e-5 times 1.5. The hiss through the wrapper cannot be
+// seeded; its pink source (rms 0.19) passes 1 about once in 10^8 samples and was never seen past
+// 1.07 in 2 * 10^9, so 1.5 lies far enough out that a false failure is below one in a billion.
+constexpr float hissBound = 2.4e-5f;
+
 // The processor's own block inside the host's state: the host keeps the component state as
 // base64 under "IComponent"; JUCE's wrapper appends its private trailer after our block.
 juce::MemoryBlock componentState(const juce::MemoryBlock& hostState)
@@ -126,7 +131,7 @@ TEST(SorvaneHost, ProcessesAudioThroughTheWrapper)
     for (int ch = 0; ch < 2; ++ch)
     {
         EXPECT_GT(buffer.getMagnitude(ch, 0, 512), 0.0f);
-        EXPECT_LE(buffer.getMagnitude(ch, 0, 512), 1.6e-5f);
+        EXPECT_LE(buffer.getMagnitude(ch, 0, 512), hissBound);
     }
 
     // At the default gains a sine below full scale passes the clipper untouched.

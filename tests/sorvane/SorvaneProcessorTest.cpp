@@ -9,10 +9,22 @@
 #include <memory>
 #include <vector>
 
+// Test-side access to the processor's hiss generators, so that what a test measures is seeded.
+struct SorvaneProcessorProbe
+{
+    static void seedHiss(SorvaneAudioProcessor& processor, juce::int64 left, juce::int64 right)
+    {
+        processor.hissLeft.random.setSeed(left);
+        processor.hissRight.random.setSeed(right);
+    }
+};
+
 namespace
 {
 constexpr float hissScale = 1.5849e-5f;
-constexpr float hissBound = 1.6e-5f; // hiss scale times the pink generator's reach of about 1
+// The hiss scale times the pink generator's usual reach of about 1. The generator can go a little
+// past 1 (about one sample in 10^8), so every processor here draws seeded hiss.
+constexpr float hissBound = 1.6e-5f;
 constexpr float maxInputGain = 15.848933f;
 
 // The clip curve written out with std::tanh: the reference the processor's curve must follow.
@@ -46,6 +58,7 @@ std::unique_ptr<SorvaneAudioProcessor> makePrepared(int channels, double sampleR
     auto processor = std::make_unique<SorvaneAudioProcessor>();
     processor->setPlayConfigDetails(channels, channels, sampleRate, blockSize);
     processor->prepareToPlay(sampleRate, blockSize);
+    SorvaneProcessorProbe::seedHiss(*processor, 1, 2);
     return processor;
 }
 
@@ -194,7 +207,9 @@ TEST(SorvaneProcessor, AcceptsMonoAndStereoWithEqualInputAndOutput)
     EXPECT_FALSE(processor.isBusesLayoutSupported(withoutInput));
 }
 
-// Silence in gives hiss only: about -96 dBFS, independent on the two channels.
+// Silence in gives hiss only: about -96 dBFS, independent on the two channels. The hiss is
+// seeded, so that its level is measured on known noise: the hiss scale times exactly the pink
+// sequence a generator with the same seed gives.
 TEST(SorvaneProcessor, SilentBlocksCarryOnlyTheHiss)
 {
     for (const int channels : {1, 2})
@@ -202,6 +217,11 @@ TEST(SorvaneProcessor, SilentBlocksCarryOnlyTheHiss)
         auto processor = makePrepared(channels);
         processor->inputGain.store(maxInputGain);
         processor->outputGain.store(3.981072f);
+        const juce::int64 seeds[] = {1234567, 7654321};
+        SorvaneProcessorProbe::seedHiss(*processor, seeds[0], seeds[1]);
+        PinkNoiseGenerator expectedHiss[2];
+        for (int ch = 0; ch < 2; ++ch)
+            expectedHiss[ch].random.setSeed(seeds[ch]);
         double sumSquares = 0.0;
 
         for (int block = 0; block < 8; ++block)
@@ -211,6 +231,10 @@ TEST(SorvaneProcessor, SilentBlocksCarryOnlyTheHiss)
 
             for (int ch = 0; ch < channels; ++ch)
             {
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    ASSERT_EQ(buffer.getSample(ch, i), hissScale * expectedHiss[ch].nextSample())
+                        << channels << " channels, block " << block << ", sample " << i;
+
                 EXPECT_LE(absMax(buffer, ch), hissBound) << channels << " channels";
                 const auto rms = buffer.getRMSLevel(ch, 0, buffer.getNumSamples());
                 sumSquares += rms * rms;
@@ -403,6 +427,7 @@ TEST(SorvaneProcessor, OutputIsClampedToUnitRange)
 TEST(SorvaneProcessor, UnpreparedStereoBlockIsGainedButNotClipped)
 {
     SorvaneAudioProcessor processor;
+    SorvaneProcessorProbe::seedHiss(processor, 1, 2);
     processor.inputGain.store(maxInputGain);
     processor.outputGain.store(2.0f);
     auto buffer = constantBlock({0.3f, 0.7f}, 64);
@@ -537,4 +562,74 @@ TEST(SorvaneProcessor, FiniteInputIsKeptExactly)
 
     EXPECT_EQ(processor->inputLevelLeft.load(), 0.2500001f);
     EXPECT_EQ(processor->inputLevelRight.load(), 3.75f);
+}
+
+// A host that breaks its promise and sends more samples than it prepared for gets the same audio
+// as if the block had come in prepared-size pieces; the meters still move once for the block.
+TEST(SorvaneProcessor, LongerBlockThanPreparedIsProcessedInPreparedPieces)
+{
+    auto whole = makePrepared(2, 48000.0, 512);
+    auto pieces = makePrepared(2, 48000.0, 512);
+
+    for (auto* p : {whole.get(), pieces.get()})
+        p->inputGain.store(4.0f);
+
+    for (const int length : {513, 1300, 2048})
+    {
+        SCOPED_TRACE(length);
+        auto input = sineBlock(2, length, length, 0.8f);
+        auto expected = input;
+
+        for (int start = 0; start < length; start += 512)
+        {
+            const int size = std::min(512, length - start);
+            juce::AudioBuffer<float> piece(expected.getArrayOfWritePointers(), 2, start, size);
+            process(*pieces, piece);
+        }
+
+        process(*whole, input);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                ASSERT_EQ(input.getSample(ch, i), expected.getSample(ch, i))
+                    << "channel " << ch << ", sample " << i;
+    }
+}
+
+// An empty block never reaches the oversampler (a debug build of the framework would stop
+// there): the audio that follows is what it would have been without it, and the meters decay
+// once, as for any block without a new peak.
+TEST(SorvaneProcessor, EmptyBlockOnlyDecaysTheMeters)
+{
+    for (const int channels : {1, 2})
+    {
+        SCOPED_TRACE(channels);
+        auto withEmpty = makePrepared(channels);
+        auto without = makePrepared(channels);
+
+        for (auto* p : {withEmpty.get(), without.get()})
+        {
+            p->inputGain.store(4.0f);
+            auto first = sineBlock(channels, 512, 0, 0.8f);
+            process(*p, first);
+        }
+
+        const float inputLevel = withEmpty->inputLevelLeft.load();
+        const float outputLevel = withEmpty->outputLevelLeft.load();
+        juce::AudioBuffer<float> empty(channels, 0);
+        process(*withEmpty, empty);
+        EXPECT_FLOAT_EQ(withEmpty->inputLevelLeft.load(), inputLevel * (float)meterDecay(48000.0));
+        EXPECT_FLOAT_EQ(withEmpty->outputLevelLeft.load(),
+                        outputLevel * (float)meterDecay(48000.0));
+
+        auto next = sineBlock(channels, 512, 512, 0.8f);
+        auto expected = next;
+        process(*withEmpty, next);
+        process(*without, expected);
+
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_EQ(next.getSample(ch, i), expected.getSample(ch, i))
+                    << "channel " << ch << ", sample " << i;
+    }
 }
