@@ -2,6 +2,7 @@
 
 #include "sorvane/SorvaneAudioProcessorEditor.h"
 
+#include "common/PreparedSizePieces.h"
 #include "common/StateBlockGuard.h"
 
 #include <algorithm>
@@ -236,20 +237,20 @@ void SorvaneAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
 
         const auto loud = ClipCurve::forDrive(driveDb);
         const auto quiet = ClipCurve::forDrive(driveDb + quietOffsetDb);
-        const auto hostBlock = juce::dsp::AudioBlock<float>(buffer).getSubsetChannelBlock(0, 2);
 
-        // A block longer than the prepared size would overrun the oversampler's buffers: it goes
-        // through in pieces of the prepared size. An empty block has nothing to filter, and before
-        // the first prepare the oversampler has no buffers at all.
-        for (int start = 0; start < n && preparedBlockSize > 0; start += preparedBlockSize)
-        {
-            auto piece = hostBlock.getSubBlock((size_t)start,
-                                               (size_t)juce::jmin(preparedBlockSize, n - start));
-            auto up = oversampling->processSamplesUp(piece);
-            clipMidSide(up.getChannelPointer(0), up.getChannelPointer(1), up.getNumSamples(), loud,
-                        quiet);
-            oversampling->processSamplesDown(piece);
-        }
+        // A block longer than the prepared size would overrun the oversampler's buffers. An empty
+        // block has nothing to filter, and before the first prepare the oversampler has no buffers.
+        if (n > 0 && preparedBlockSize > 0)
+            quorbell::processInPreparedSizePieces(
+                buffer, preparedBlockSize,
+                [&](juce::AudioBuffer<float>& piece)
+                {
+                    auto block = juce::dsp::AudioBlock<float>(piece).getSubsetChannelBlock(0, 2);
+                    auto up = oversampling->processSamplesUp(block);
+                    clipMidSide(up.getChannelPointer(0), up.getChannelPointer(1),
+                                up.getNumSamples(), loud, quiet);
+                    oversampling->processSamplesDown(block);
+                });
 
         for (int ch = 0; ch < 2; ++ch)
         {
