@@ -189,6 +189,10 @@ void OndrelAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
 
 void OndrelAudioProcessor::processPreparedBlock(juce::AudioBuffer<float>& buffer)
 {
+    // Before the first prepare there is nothing to filter, and no rate to make coefficients for.
+    if (filterChains.empty())
+        return;
+
     const auto numFiltered = std::min((size_t)buffer.getNumChannels(), filterChains.size());
     const auto numSamples = buffer.getNumSamples();
     const auto channel = [&buffer](size_t index) { return buffer.getWritePointer((int)index); };
