@@ -301,8 +301,8 @@ void KestrumAudioProcessor::setStateInformation(const void* data, int sizeInByte
                 continue;
             named = true;
 
-            // The store's range limits let a value that is not a number through, and it would
-            // reach the audio as a NaN gain; it counts as no value, which means the default.
+            // A value that is not a number counts as no value, which means the default; the
+            // store's tree then holds what the parameter holds, and the next save reads back.
             if (child.hasProperty("value") &&
                 std::isnan(static_cast<float>(child.getProperty("value"))))
             {
