@@ -1,4 +1,4 @@
-#include "XHostWindow.h"
+#include "common/XHostWindow.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
