@@ -59,6 +59,69 @@ int XHostWindow::numChildWindows() const
     return static_cast<int>(count);
 }
 
+bool XHostWindow::showsAChild() const
+{
+    auto* x = asDisplay(display);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    XQueryTree(x, window, &root, &parent, &children, &count);
+    bool shown = false;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes{};
+        shown = shown || (XGetWindowAttributes(x, children[i], &attributes) != 0 &&
+                          attributes.map_state == IsViewable);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return shown;
+}
+
+bool XHostWindow::receivesKeys() const
+{
+    auto* x = asDisplay(display);
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(x, &focus, &revertTo);
+
+    // With the focus on the pointer's root, keys go to the window under the pointer.
+    if (focus == PointerRoot)
+    {
+        Window root = 0;
+        Window child = 0;
+        int rootX = 0, rootY = 0, localX = 0, localY = 0;
+        unsigned int mask = 0;
+        return XQueryPointer(x, window, &root, &child, &rootX, &rootY, &localX, &localY, &mask) &&
+               localX >= 0 && localY >= 0 && localX < width && localY < height;
+    }
+
+    while (focus != None && focus != window)
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(x, focus, &root, &parent, &children, &count) == 0)
+            return false;
+        if (children != nullptr)
+            XFree(children);
+        focus = parent == root ? None : parent;
+    }
+    return focus == window;
+}
+
+XHostWindow::ScreenPoint XHostWindow::toScreen(int localX, int localY) const
+{
+    auto* x = asDisplay(display);
+    ScreenPoint point{0, 0};
+    Window child = 0;
+    XTranslateCoordinates(x, window, DefaultRootWindow(x), localX, localY, &point.x, &point.y,
+                          &child);
+    return point;
+}
+
 std::vector<std::uint32_t> XHostWindow::capture() const
 {
     auto* x = asDisplay(display);
@@ -80,12 +143,8 @@ std::vector<std::uint32_t> XHostWindow::capture() const
 void XHostWindow::moveMouseTo(int localX, int localY) const
 {
     auto* x = asDisplay(display);
-    int screenX = 0;
-    int screenY = 0;
-    Window child = 0;
-    XTranslateCoordinates(x, window, DefaultRootWindow(x), localX, localY, &screenX, &screenY,
-                          &child);
-    XTestFakeMotionEvent(x, -1, screenX, screenY, CurrentTime);
+    const auto screen = toScreen(localX, localY);
+    XTestFakeMotionEvent(x, -1, screen.x, screen.y, CurrentTime);
     XSync(x, False);
 }
 
