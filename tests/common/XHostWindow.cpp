@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace quorbell::test
@@ -47,36 +48,35 @@ std::uintptr_t XHostWindow::id() const
     return window;
 }
 
-int XHostWindow::numChildWindows() const
+std::vector<unsigned long> XHostWindow::childWindows() const
 {
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
     XQueryTree(asDisplay(display), window, &root, &parent, &children, &count);
+    std::vector<unsigned long> result(children, children + count);
     if (children != nullptr)
         XFree(children);
-    return static_cast<int>(count);
+    return result;
+}
+
+int XHostWindow::numChildWindows() const
+{
+    return static_cast<int>(childWindows().size());
 }
 
 bool XHostWindow::showsAChild() const
 {
-    auto* x = asDisplay(display);
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    XQueryTree(x, window, &root, &parent, &children, &count);
-    bool shown = false;
-    for (unsigned int i = 0; i < count; ++i)
-    {
-        XWindowAttributes attributes{};
-        shown = shown || (XGetWindowAttributes(x, children[i], &attributes) != 0 &&
-                          attributes.map_state == IsViewable);
-    }
-    if (children != nullptr)
-        XFree(children);
-    return shown;
+    const auto children = childWindows();
+    return std::any_of(children.begin(), children.end(),
+                       [this](unsigned long child)
+                       {
+                           XWindowAttributes attributes{};
+                           return XGetWindowAttributes(asDisplay(display), child, &attributes) !=
+                                      0 &&
+                                  attributes.map_state == IsViewable;
+                       });
 }
 
 bool XHostWindow::receivesKeys() const

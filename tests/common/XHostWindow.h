@@ -43,6 +43,8 @@ public:
     void releaseLeftButton() const;
 
 private:
+    std::vector<unsigned long> childWindows() const;
+
     void* display;
     unsigned long window;
     int width;
