@@ -10,7 +10,7 @@
 namespace quorbell::aax
 {
 // Reported by ACFGetSDKVersion; a host refuses a library built against another revision.
-inline constexpr std::uint64_t interfaceVersion = 2;
+inline constexpr std::uint64_t interfaceVersion = 3;
 
 enum class Result : std::int32_t
 {
@@ -171,6 +171,11 @@ public:
     // Null stops the reports. The host keeps the object alive until it replaces it or destroys
     // the instance.
     virtual void setAutomationHost(AutomationHost* host) = 0;
+
+    // How many times the plug-in has said that its state changed where no parameter shows it (a
+    // setting made in its window that is not a parameter). The host polls it from any thread and
+    // marks its session modified when it has grown.
+    virtual std::int32_t getNumberOfChanges() const = 0;
 
     // The processor's own state block, exactly as it writes it. After setChunk the parameters
     // hold the loaded values; the master bypass keeps its value.

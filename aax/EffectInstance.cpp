@@ -131,6 +131,11 @@ void EffectInstance::setAutomationHost(AutomationHost* host)
     parameters->setAutomationHost(host);
 }
 
+std::int32_t EffectInstance::getNumberOfChanges() const
+{
+    return parameters->numberOfStateChanges();
+}
+
 Result EffectInstance::getChunk(ChunkReceiver& receiver)
 {
     juce::MemoryBlock state;

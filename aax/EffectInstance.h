@@ -35,6 +35,7 @@ public:
     Result getParameterValueForText(const char* parameterId, const char* text,
                                     double& normalisedValue) const override;
     void setAutomationHost(AutomationHost* host) override;
+    std::int32_t getNumberOfChanges() const override;
 
     Result getChunk(ChunkReceiver& receiver) override;
     Result setChunk(const void* data, std::uint32_t size) override;

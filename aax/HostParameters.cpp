@@ -140,6 +140,11 @@ void HostParameters::setAutomationHost(AutomationHost* host)
     automationHost.store(host);
 }
 
+std::int32_t HostParameters::numberOfStateChanges() const
+{
+    return stateChanges.load(std::memory_order_relaxed);
+}
+
 bool HostParameters::isBypassed() const
 {
     return masterBypass.get();
@@ -176,6 +181,12 @@ void HostParameters::audioProcessorParameterChanged(juce::AudioProcessor*, int p
     auto* host = automationHost.load();
     if (entry != nullptr && host != nullptr && entry->parameter != parameterSetByHost)
         host->valueChanged(entry->id.toRawUTF8(), newValue);
+}
+
+void HostParameters::audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details)
+{
+    if (details.nonParameterStateChanged)
+        stateChanges.fetch_add(1, std::memory_order_relaxed);
 }
 
 void HostParameters::audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*,

@@ -15,7 +15,8 @@ bool isMeter(const juce::AudioProcessorParameter& parameter);
 // The parameters an instance offers its host: the processor's own, in its order and under their
 // parameter IDs, then the master bypass switch that this layer adds, as the framework's AAX
 // wrapper does. Host changes go straight into the parameters' atomic values; changes the
-// processor makes itself go to the host's automation callbacks.
+// processor makes itself go to the host's automation callbacks, and its notices of a changed
+// state that no parameter carries are counted for the host to poll.
 class HostParameters final : private juce::AudioProcessorListener
 {
 public:
@@ -31,6 +32,9 @@ public:
     Result getValueForText(const char* parameterId, const char* text,
                            double& normalisedValue) const;
     void setAutomationHost(AutomationHost* host);
+
+    // The processor's notices of a change to its state that no parameter carries, so far.
+    std::int32_t numberOfStateChanges() const;
 
     // Read on the audio thread: the bypass parameter's own atomic value.
     bool isBypassed() const;
@@ -48,7 +52,7 @@ private:
 
     void audioProcessorParameterChanged(juce::AudioProcessor*, int parameterIndex,
                                         float newValue) override;
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override;
     void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*,
                                                    int parameterIndex) override;
     void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*,
@@ -59,6 +63,7 @@ private:
                                           false};
     std::vector<Entry> entries;
     std::atomic<AutomationHost*> automationHost{nullptr};
+    std::atomic<std::int32_t> stateChanges{0};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(HostParameters)
 };

@@ -175,13 +175,19 @@ void SorvaneAudioProcessorEditor::setupKnob(juce::Slider& slider, float minimum,
 
 void SorvaneAudioProcessorEditor::sliderValueChanged(juce::Slider* slider)
 {
-    if (slider == &inputSlider)
-        processorRef.inputGain.store(juce::Decibels::decibelsToGain((float)inputSlider.getValue()),
-                                     std::memory_order_relaxed);
-    else if (slider == &outputSlider)
-        processorRef.outputGain.store(
-            juce::Decibels::decibelsToGain((float)outputSlider.getValue()),
-            std::memory_order_relaxed);
+    auto* gain = slider == &inputSlider    ? &processorRef.inputGain
+                 : slider == &outputSlider ? &processorRef.outputGain
+                                           : nullptr;
+    if (gain != nullptr)
+    {
+        gain->store(juce::Decibels::decibelsToGain((float)slider->getValue()),
+                    std::memory_order_relaxed);
+
+        // The gains are no host parameters, so this notice is the host's only sign that the
+        // project has changed and must be saved: a drag, a click and a typed value all end here.
+        processorRef.updateHostDisplay(
+            juce::AudioProcessorListener::ChangeDetails{}.withNonParameterStateChanged(true));
+    }
 
     updateGainLabels();
 }

@@ -3,9 +3,9 @@
 // the callback lock is held while a block is processed, and which editors live when.
 
 #include "AaxHost.h"
-#include "XHostWindow.h"
 #include "aax/EffectModule.h"
 #include "aax/RecordingDescription.h"
+#include "common/XHostWindow.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -502,6 +502,45 @@ TEST(AaxLayerParameters, ProcessorChangesReachTheHostAndHostChangesStayWithIt)
     instance->setAutomationHost(nullptr);
     drive.setValueNotifyingHost(0.5f);
     EXPECT_EQ(host.events.size(), 1u);
+    instance->destroy();
+}
+
+// The host polls a count of the processor's notices that its state changed where no parameter
+// shows it; no other notice, and no parameter change, adds to it.
+TEST(AaxLayerParameters, CountsOnlyChangesOfStateThatNoParameterCarries)
+{
+    using Details = juce::AudioProcessorListener::ChangeDetails;
+    struct Row
+    {
+        const char* what;
+        Details details;
+        int counted;
+    };
+    const Row rows[]{{"parameter info", Details{}.withParameterInfoChanged(true), 0},
+                     {"latency", Details{}.withLatencyChanged(true), 0},
+                     {"program", Details{}.withProgramChanged(true), 0},
+                     {"state", Details{}.withNonParameterStateChanged(true), 1},
+                     {"state and latency",
+                      Details{}.withNonParameterStateChanged(true).withLatencyChanged(true), 1}};
+
+    SpyModule spy;
+    ASSERT_EQ(spy.module.startup(), Result::success);
+    Instance* instance = spy.module.create();
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->getNumberOfChanges(), 0);
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const auto before = instance->getNumberOfChanges();
+        spy.lastMade->updateHostDisplay(row.details);
+        EXPECT_EQ(instance->getNumberOfChanges() - before, row.counted);
+    }
+
+    const auto before = instance->getNumberOfChanges();
+    spy.lastMade->drive->setValueNotifyingHost(0.25f);
+    ASSERT_EQ(instance->setParameterValue("drive", 0.75), Result::success);
+    EXPECT_EQ(instance->getNumberOfChanges(), before);
     instance->destroy();
 }
 

@@ -1,11 +1,12 @@
 // The built AAX libraries' windows, opened into a real X window of the host's under Xvfb: their
 // size, their painted pixels, many open and close cycles, and a knob moved with the mouse as a
-// host records it.
+// host records it: as automation, or for Sorvane as a change of state.
 
 #include "AaxHost.h"
-#include "XHostWindow.h"
+#include "common/XHostWindow.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <chrono>
 #include <functional>
@@ -21,6 +22,7 @@ using quorbell::aax::Result;
 using quorbell::aax::ViewSize;
 using quorbell::test::AaxLibrary;
 using quorbell::test::AutomationRecorder;
+using quorbell::test::ChunkCopy;
 using quorbell::test::InstanceDeleter;
 using quorbell::test::valueOf;
 using quorbell::test::XHostWindow;
@@ -225,6 +227,60 @@ TEST(KestrumAaxView, AKnobDraggedInTheWindowIsRecordedAsAGesture)
             EXPECT_GT(recorder.values.back(), before + 0.1);
         else
             EXPECT_LT(recorder.values.back(), before - 0.1);
+
+        // A parameter's change reaches the host as automation, not as a change of state.
+        EXPECT_EQ(instance->getNumberOfChanges(), 0);
+
+        ASSERT_EQ(instance->closeView(), Result::success);
+    }
+    EXPECT_EQ(library.shutdown(), Result::success);
+}
+
+// Sorvane's gains are no parameters: a knob dragged in its window reaches the host only as a
+// grown change count, the host's cue that the session is modified. Opening the window alone, on
+// gains off the knobs' grid, changes neither the count nor the chunk.
+TEST(SorvaneAaxView, AKnobDraggedInTheWindowCountsAsAChange)
+{
+    AaxLibrary library(SORVANE_AAX_PATH);
+    ASSERT_TRUE(library.isLoaded()) << library.loadError();
+    ASSERT_EQ(library.startup(), Result::success);
+    XHostWindow host(hostWidth, hostHeight, magenta);
+    {
+        const std::unique_ptr<Instance, InstanceDeleter> instance(
+            library.createInstance("com.Quorbell.Sorvane"));
+        ASSERT_NE(instance, nullptr);
+        const std::string offTheGrid = R"(<SorvaneParameters inputGain="1.2" outputGain="0.3"/>)";
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary(*juce::parseXML(offTheGrid), block);
+        ASSERT_EQ(instance->setChunk(block.getData(), static_cast<std::uint32_t>(block.getSize())),
+                  Result::success);
+        ChunkCopy loaded;
+        ASSERT_EQ(instance->getChunk(loaded), Result::success);
+
+        ASSERT_EQ(instance->openView(host.id()), Result::success);
+        ASSERT_TRUE(idleUntil(*instance, [&] { return paintingOf(host, 500, 500).coversTheView; }));
+        EXPECT_EQ(instance->getNumberOfChanges(), 0);
+        ChunkCopy opened;
+        ASSERT_EQ(instance->getChunk(opened), Result::success);
+        EXPECT_EQ(opened.chunk, loaded.chunk);
+
+        host.moveMouseTo(125, 160);
+        host.pressLeftButton();
+        for (int step = 1; step <= 5; ++step)
+        {
+            instance->idleView();
+            host.moveMouseTo(125, 160 - 20 * step);
+        }
+        host.releaseLeftButton();
+        EXPECT_TRUE(idleUntil(*instance, [&] { return instance->getNumberOfChanges() > 0; }));
+
+        ChunkCopy dragged;
+        ASSERT_EQ(instance->getChunk(dragged), Result::success);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary(
+            dragged.chunk.data(), static_cast<int>(dragged.chunk.size()));
+        ASSERT_NE(xml, nullptr);
+        EXPECT_GT(xml->getDoubleAttribute("inputGain"), 1.2 * 1.5) << "100 pixels up is 8 dB";
+        EXPECT_NEAR(xml->getDoubleAttribute("outputGain"), 0.3, 1e-6);
 
         ASSERT_EQ(instance->closeView(), Result::success);
     }

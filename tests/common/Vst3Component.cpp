@@ -58,6 +58,16 @@ bool Vst3Component::setState(const std::string& state)
     return loaded->component->setState(stream) == kResultOk;
 }
 
+IPluginFactory& Vst3Component::factory()
+{
+    return *loaded->module.factory;
+}
+
+Vst::IComponent& Vst3Component::component()
+{
+    return *loaded->component;
+}
+
 std::string Vst3Component::getState()
 {
     const auto stream = owned(new MemoryStream());

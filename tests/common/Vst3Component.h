@@ -3,6 +3,15 @@
 #include <memory>
 #include <string>
 
+namespace Steinberg
+{
+class IPluginFactory;
+namespace Vst
+{
+class IComponent;
+}
+} // namespace Steinberg
+
 namespace quorbell::test
 {
 // A VST 3 module loaded as a host loads it (Vst3Module) and its audio
@@ -24,6 +33,11 @@ public:
     // IComponent::setState with a stream holding `state`; true when it reports success.
     bool setState(const std::string& state);
     std::string getState();
+
+    // For a host that goes on to make the controller and open the view; valid when error() is
+    // empty, for as long as this object lives.
+    Steinberg::IPluginFactory& factory();
+    Steinberg::Vst::IComponent& component();
 
 private:
     struct Loaded;

@@ -1,9 +1,10 @@
-#include "XHostWindow.h"
+#include "common/XHostWindow.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace quorbell::test
@@ -47,16 +48,78 @@ std::uintptr_t XHostWindow::id() const
     return window;
 }
 
-int XHostWindow::numChildWindows() const
+std::vector<unsigned long> XHostWindow::childWindows() const
 {
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
     XQueryTree(asDisplay(display), window, &root, &parent, &children, &count);
+    std::vector<unsigned long> result(children, children + count);
     if (children != nullptr)
         XFree(children);
-    return static_cast<int>(count);
+    return result;
+}
+
+int XHostWindow::numChildWindows() const
+{
+    return static_cast<int>(childWindows().size());
+}
+
+bool XHostWindow::showsAChild() const
+{
+    const auto children = childWindows();
+    return std::any_of(children.begin(), children.end(),
+                       [this](unsigned long child)
+                       {
+                           XWindowAttributes attributes{};
+                           return XGetWindowAttributes(asDisplay(display), child, &attributes) !=
+                                      0 &&
+                                  attributes.map_state == IsViewable;
+                       });
+}
+
+bool XHostWindow::receivesKeys() const
+{
+    auto* x = asDisplay(display);
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(x, &focus, &revertTo);
+
+    // With the focus on the pointer's root, keys go to the window under the pointer.
+    if (focus == PointerRoot)
+    {
+        Window root = 0;
+        Window child = 0;
+        int rootX = 0, rootY = 0, localX = 0, localY = 0;
+        unsigned int mask = 0;
+        return XQueryPointer(x, window, &root, &child, &rootX, &rootY, &localX, &localY, &mask) &&
+               localX >= 0 && localY >= 0 && localX < width && localY < height;
+    }
+
+    while (focus != None && focus != window)
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(x, focus, &root, &parent, &children, &count) == 0)
+            return false;
+        if (children != nullptr)
+            XFree(children);
+        focus = parent == root ? None : parent;
+    }
+    return focus == window;
+}
+
+XHostWindow::ScreenPoint XHostWindow::toScreen(int localX, int localY) const
+{
+    auto* x = asDisplay(display);
+    ScreenPoint point{0, 0};
+    Window child = 0;
+    XTranslateCoordinates(x, window, DefaultRootWindow(x), localX, localY, &point.x, &point.y,
+                          &child);
+    return point;
 }
 
 std::vector<std::uint32_t> XHostWindow::capture() const
@@ -80,12 +143,8 @@ std::vector<std::uint32_t> XHostWindow::capture() const
 void XHostWindow::moveMouseTo(int localX, int localY) const
 {
     auto* x = asDisplay(display);
-    int screenX = 0;
-    int screenY = 0;
-    Window child = 0;
-    XTranslateCoordinates(x, window, DefaultRootWindow(x), localX, localY, &screenX, &screenY,
-                          &child);
-    XTestFakeMotionEvent(x, -1, screenX, screenY, CurrentTime);
+    const auto screen = toScreen(localX, localY);
+    XTestFakeMotionEvent(x, -1, screen.x, screen.y, CurrentTime);
     XSync(x, False);
 }
 

@@ -21,6 +21,19 @@ public:
     std::uintptr_t id() const;
     int numChildWindows() const;
 
+    // Whether a child window (a plug-in's view) is mapped and shown, so that input reaches it.
+    bool showsAChild() const;
+
+    // Whether keys typed now go to this window or one inside it.
+    bool receivesKeys() const;
+
+    struct ScreenPoint
+    {
+        int x;
+        int y;
+    };
+    ScreenPoint toScreen(int x, int y) const;
+
     // The window's pixels as the screen shows them, children included: 0xRRGGBB, row by row.
     std::vector<std::uint32_t> capture() const;
 
@@ -30,6 +43,8 @@ public:
     void releaseLeftButton() const;
 
 private:
+    std::vector<unsigned long> childWindows() const;
+
     void* display;
     unsigned long window;
     int width;
