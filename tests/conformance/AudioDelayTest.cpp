@@ -198,11 +198,16 @@ TEST_P(AudioDelay, MatchesTheFiguresUsersAreGiven)
     buses.outputBuses.add(layout);
     ASSERT_TRUE(instance.setBusesLayout(buses));
     instance.prepareToPlay(delayCase.sampleRate, blockSize);
-    EXPECT_EQ(instance.getLatencySamples(), 0);
 
     const int period = static_cast<int>(delayCase.sampleRate / binSpacingHz);
     const int bin = static_cast<int>(delayCase.frequencyHz / binSpacingHz);
     const auto response = averagedResponse(instance, layout.size(), period);
+
+    // The host asks for the latency as it activates the plug-in, before the plug-in prepares, so
+    // whatever it set on preparing or while processing shows at the next activation.
+    instance.releaseResources();
+    instance.prepareToPlay(delayCase.sampleRate, blockSize);
+    EXPECT_EQ(instance.getLatencySamples(), 0);
     instance.releaseResources();
 
     for (size_t c = 0; c < response.size(); ++c)
