@@ -32,7 +32,9 @@ constexpr int warmUpPeriods = 2;
 constexpr int averagedPeriods = 64;
 
 // The README's table in "What the system doesn't do" states these figures, in samples at the
-// host's rate: a change of the audio path that moves them must change the README too.
+// host's rate: a change of the audio path that moves them must change the README too. Per-rate
+// figures follow the order of `rates`.
+constexpr double rates[] = {44100.0, 48000.0, 96000.0};
 constexpr double kestrumDelay = 66.125;
 constexpr double sorvaneDelay1kHz = 6.0;
 constexpr double sorvaneSineDelay20kHz[] = {8.4, 7.8, 6.3};
@@ -44,8 +46,6 @@ constexpr double sorvaneEnvelopeDelay20kHz[] = {19.0, 14.0, 7.0};
 constexpr double thousandth = 0.0005;
 constexpr double tenth = 0.05;
 constexpr double whole = 0.5;
-
-constexpr double rates[] = {44100.0, 48000.0, 96000.0};
 
 struct Figure
 {
