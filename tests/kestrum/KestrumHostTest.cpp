@@ -65,6 +65,7 @@ TEST(KestrumHost, HostSeesTwoGainParametersWithTheirTexts)
         EXPECT_EQ(parameter->getText(0.0f, 100), expected[i].textAtZero);
         EXPECT_EQ(parameter->getText(0.5f, 100), expected[i].textAtHalf);
         EXPECT_EQ(parameter->getText(1.0f, 100), expected[i].textAtOne);
+        EXPECT_EQ(parameter->getLabel(), "");
         EXPECT_TRUE(parameter->isAutomatable());
     }
     EXPECT_NEAR(parameters[0]->getValueForText("6.5"), 6.5f / 24.0f, 1e-6f);
