@@ -8,99 +8,9 @@
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>
 #undef JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY
 
-#include <map>
-
 namespace quorbell::test
 {
 using namespace Steinberg;
-
-namespace
-{
-// The points of one parameter within one block, as a host hands them over: in offset order.
-class HostQueue final : public Vst::IParamValueQueue
-{
-public:
-    explicit HostQueue(Vst::ParamID parameter) : id(parameter) {}
-
-    tresult PLUGIN_API queryInterface(const TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-
-    Vst::ParamID PLUGIN_API getParameterId() override { return id; }
-    int32 PLUGIN_API getPointCount() override { return (int32)points.size(); }
-
-    tresult PLUGIN_API getPoint(int32 index, int32& offset, Vst::ParamValue& value) override
-    {
-        if (index < 0 || index >= getPointCount())
-            return kInvalidArgument;
-        offset = points[(size_t)index].first;
-        value = points[(size_t)index].second;
-        return kResultTrue;
-    }
-
-    tresult PLUGIN_API addPoint(int32 offset, Vst::ParamValue value, int32& index) override
-    {
-        index = getPointCount();
-        points.emplace_back(offset, value);
-        return kResultTrue;
-    }
-
-private:
-    Vst::ParamID id;
-    std::vector<std::pair<int32, Vst::ParamValue>> points;
-};
-
-class HostChanges final : public Vst::IParameterChanges
-{
-public:
-    explicit HostChanges(const std::vector<ParameterPoint>& points)
-    {
-        for (const auto& point : points)
-        {
-            int32 index = 0;
-            int32 pointIndex = 0;
-            addParameterData(point.id, index)->addPoint(point.offset, point.value, pointIndex);
-        }
-    }
-
-    tresult PLUGIN_API queryInterface(const TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-
-    int32 PLUGIN_API getParameterCount() override { return (int32)queues.size(); }
-
-    Vst::IParamValueQueue* PLUGIN_API getParameterData(int32 index) override
-    {
-        return index >= 0 && index < getParameterCount() ? &queues[(size_t)index] : nullptr;
-    }
-
-    Vst::IParamValueQueue* PLUGIN_API addParameterData(const Vst::ParamID& id,
-                                                       int32& index) override
-    {
-        for (size_t i = 0; i < queues.size(); ++i)
-        {
-            if (queues[i].getParameterId() == id)
-            {
-                index = (int32)i;
-                return &queues[i];
-            }
-        }
-        index = getParameterCount();
-        return &queues.emplace_back(id);
-    }
-
-private:
-    std::vector<HostQueue> queues;
-};
-} // namespace
 
 struct Vst3Processor::Loaded
 {
@@ -252,7 +162,7 @@ int Vst3Processor::process(const Channels& input, Channels& output, int start, i
     context.tempo = 120.0;
     context.projectTimeMusic = start / loaded->sampleRate * 2.0;
 
-    HostChanges changes(points);
+    HostParameterChanges changes(points);
     Vst::ProcessData data;
     data.processMode = Vst::kRealtime;
     data.symbolicSampleSize = Vst::kSample32;

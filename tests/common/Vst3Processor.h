@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/HostParameterChanges.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,15 +9,6 @@
 
 namespace quorbell::test
 {
-// One point of a host parameter's automation within a block: at `offset` samples into the block
-// the parameter takes the normalised `value`.
-struct ParameterPoint
-{
-    unsigned id;
-    int offset;
-    double value;
-};
-
 // A VST 3 module's audio component driven as a host drives it through the SDK's interfaces: made
 // through the module's factory with its edit controller (connected both ways), the main buses set
 // to `numChannels` channels each way, set up for 32-bit blocks of at most `maxBlock` samples,
