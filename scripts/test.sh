@@ -36,3 +36,13 @@ for plugin in sorvane kestrum ondrel; do
         -dict="$root/fuzz/state.dict" -artifact_prefix="$fuzz/${plugin}-" \
         "$fuzz/corpus/$plugin" "$root/fuzz/corpus"
 done
+
+# The same sanitized build also runs the long-block tests: blocks longer than the host announced,
+# through each plug-in's VST 3 module, where a write past the framework's input copy would show,
+# and the cutting of such blocks on its own. Only these tests are built there; the others run in
+# the main build above.
+"${clang_cmake[@]}" -B "$fuzz" -DQUORBELL_BUILD_TESTS=ON
+cmake --build "$fuzz" --parallel "$(nproc)" --target \
+    conformance_long_block_tests conformance_block_pieces_tests
+"${no_aslr[@]}" ctest --test-dir "$fuzz" -R '^conformance_(long_block|block_pieces)_tests$' \
+    --output-on-failure

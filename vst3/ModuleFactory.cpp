@@ -1,5 +1,7 @@
 #include "ModuleFactory.h"
 
+#include "SameId.h"
+
 #include <cstring>
 #include <utility>
 
@@ -16,8 +18,7 @@ CompatibilityClass::CompatibilityClass(std::string jsonText) : json(std::move(js
 
 tresult PLUGIN_API CompatibilityClass::queryInterface(const TUID iid, void** obj)
 {
-    if (FUnknownPrivate::iidEqual(iid, IPluginCompatibility::iid) ||
-        FUnknownPrivate::iidEqual(iid, FUnknown::iid))
+    if (sameId(iid, IPluginCompatibility::iid) || sameId(iid, FUnknown::iid))
     {
         addRef();
         *obj = static_cast<IPluginCompatibility*>(this);
@@ -103,7 +104,7 @@ tresult PLUGIN_API ModuleFactory::queryInterface(const TUID iid, void** obj)
     for (const auto* candidate :
          {&IPluginFactory3::iid, &IPluginFactory2::iid, &IPluginFactory::iid, &FUnknown::iid})
     {
-        if (FUnknownPrivate::iidEqual(iid, *candidate))
+        if (sameId(iid, *candidate))
         {
             addRef();
             *obj = static_cast<IPluginFactory3*>(this);
@@ -208,9 +209,9 @@ tresult PLUGIN_API ModuleFactory::createInstance(FIDString cid, FIDString iid, v
         return kInvalidArgument;
 
     FUnknown* instance = nullptr;
-    if (FUnknownPrivate::iidEqual(cid, componentCid))
+    if (sameId(cid, componentCid))
         instance = makeComponent(hostContext);
-    else if (hasCompatibilityClass && FUnknownPrivate::iidEqual(cid, compatibilityInfo.cid))
+    else if (hasCompatibilityClass && sameId(cid, compatibilityInfo.cid))
         instance = static_cast<IPluginCompatibility*>(new CompatibilityClass(makeJson()));
     else
         return framework->createInstance(cid, iid, obj);

@@ -8,8 +8,11 @@
 #include <juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp>
 #undef GetPluginFactory
 
+#include "BlockPieces.h"
 #include "ComponentState.h"
 #include "ModuleFactory.h"
+
+#include <atomic>
 
 namespace
 {
@@ -35,6 +38,29 @@ public:
         const auto loadable = quorbell::vst3::loadableStateSize(stored.getData(), stored.getSize());
         const auto checked = owned(new MemoryStream(stored.getData(), (TSize)loadable));
         return JuceVST3Component::setState(checked);
+    }
+
+    // The setup the framework accepted: its block size is the one the framework's input copy
+    // holds until the next setup.
+    tresult PLUGIN_API setupProcessing(Vst::ProcessSetup& setup) override
+    {
+        const auto result = JuceVST3Component::setupProcessing(setup);
+        if (result == kResultTrue)
+        {
+            announcedMaximum.store(setup.maxSamplesPerBlock, std::memory_order_relaxed);
+            sampleSize.store(setup.symbolicSampleSize, std::memory_order_relaxed);
+        }
+        return result;
+    }
+
+    // A block longer than announced reaches the framework in pieces it can hold. Before any setup
+    // no size is known to be safe, so only an empty block (a host's parameter flush) passes.
+    tresult PLUGIN_API process(Vst::ProcessData& data) override
+    {
+        return pieces.process(data, announcedMaximum.load(std::memory_order_relaxed),
+                              sampleSize.load(std::memory_order_relaxed),
+                              [this](Vst::ProcessData& piece)
+                              { return JuceVST3Component::process(piece); });
     }
 
 private:
@@ -64,6 +90,10 @@ private:
         out.flush();
         return true;
     }
+
+    std::atomic<int32> announcedMaximum{0};
+    std::atomic<int32> sampleSize{Vst::kSample32};
+    quorbell::vst3::BlockPieces pieces;
 };
 
 FUnknown* createCheckedComponent(FUnknown* hostContext)

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "common/HostParameterChanges.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorbell::test
+{
+// A VST 3 module's audio component driven as a host drives it through the SDK's interfaces: made
+// through the module's factory with its edit controller (connected both ways), the main buses set
+// to `numChannels` channels each way, set up for 32-bit blocks of at most `maxBlock` samples,
+// activated and processing. Blocks go through IAudioProcessor::process with separate input and
+// output buffers and the host's parameter changes.
+class Vst3Processor
+{
+public:
+    using Channels = std::vector<std::vector<float>>;
+
+    Vst3Processor(const std::string& bundlePath, int numChannels, int maxBlock, double sampleRate);
+    ~Vst3Processor();
+
+    Vst3Processor(const Vst3Processor&) = delete;
+    Vst3Processor& operator=(const Vst3Processor&) = delete;
+
+    // Empty when the component is processing, otherwise the first step that failed.
+    const std::string& error() const;
+
+    // The ID the edit controller lists for the parameter titled `title`.
+    std::optional<unsigned> parameterId(const std::string& title) const;
+
+    // Samples [start, start + length) of `input` as one block, the result into the same samples
+    // of `output` (both one vector per channel); `points` have offsets relative to the block.
+    // The host's transport plays, with the block at project time `start`. Gives process()'s
+    // answer.
+    int process(const Channels& input, Channels& output, int start, int length,
+                const std::vector<ParameterPoint>& points);
+
+private:
+    struct Loaded;
+    std::unique_ptr<Loaded> loaded;
+};
+} // namespace quorbell::test
