@@ -53,8 +53,7 @@ public:
         return result;
     }
 
-    // A block longer than announced reaches the framework in pieces it can hold. Before any setup
-    // no size is known to be safe, so only an empty block (a host's parameter flush) passes.
+    // A block longer than announced reaches the framework in pieces it can hold.
     tresult PLUGIN_API process(Vst::ProcessData& data) override
     {
         return pieces.process(data, announcedMaximum.load(std::memory_order_relaxed),
@@ -91,7 +90,9 @@ private:
         return true;
     }
 
-    std::atomic<int32> announcedMaximum{0};
+    // Until a host's setup says otherwise, the framework holds blocks of its default size: it
+    // prepares its input copy for 1024 samples when the component is initialised.
+    std::atomic<int32> announcedMaximum{1024};
     std::atomic<int32> sampleSize{Vst::kSample32};
     quorbell::vst3::BlockPieces pieces;
 };

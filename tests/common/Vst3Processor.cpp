@@ -73,7 +73,7 @@ struct Vst3Processor::Loaded
             return "the main buses did not activate";
 
         Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, maxBlock, sampleRate};
-        if (processor->setupProcessing(setup) != kResultTrue)
+        if (maxBlock > 0 && processor->setupProcessing(setup) != kResultTrue)
             return "the processing setup was refused";
         active = component->setActive(true) == kResultOk;
         if (!active)

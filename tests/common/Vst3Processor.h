@@ -12,8 +12,9 @@ namespace quorbell::test
 // A VST 3 module's audio component driven as a host drives it through the SDK's interfaces: made
 // through the module's factory with its edit controller (connected both ways), the main buses set
 // to `numChannels` channels each way, set up for 32-bit blocks of at most `maxBlock` samples,
-// activated and processing. Blocks go through IAudioProcessor::process with separate input and
-// output buffers and the host's parameter changes.
+// activated and processing. With a `maxBlock` of 0 the host skips the setup, and the component
+// keeps the framework's defaults (blocks of 1024 samples at 44.1 kHz). Blocks go through
+// IAudioProcessor::process with separate input and output buffers and the host's parameter changes.
 class Vst3Processor
 {
 public:

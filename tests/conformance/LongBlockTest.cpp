@@ -83,9 +83,10 @@ float largestDifference(const Vst3Processor::Channels& a, const Vst3Processor::C
 // block its offset falls in.
 Vst3Processor::Channels processInBlocks(const PluginCase& plugin, int numChannels,
                                         const Vst3Processor::Channels& input, int blockSize,
-                                        const std::vector<ParameterPoint>& points)
+                                        const std::vector<ParameterPoint>& points,
+                                        int maxBlock = announced)
 {
-    Vst3Processor host(plugin.bundle, numChannels, announced, sampleRate);
+    Vst3Processor host(plugin.bundle, numChannels, maxBlock, sampleRate);
     EXPECT_EQ(host.error(), "");
     auto output = input;
     if (!host.error().empty())
@@ -153,6 +154,23 @@ INSTANTIATE_TEST_SUITE_P(Bundles, LongBlockTest,
                                           testing::ValuesIn(channelCounts),
                                           testing::ValuesIn(lengths)),
                          caseName);
+
+// A host that never calls setupProcessing leaves the framework at its default block size, which
+// a longer block must not overrun either; blocks up to that size pass whole.
+TEST(LongBlockWithoutSetup, SoundsAsTheSameAudioInDefaultBlocks)
+{
+    constexpr int frameworkDefault = 1024;
+    constexpr int length = 2 * frameworkDefault + 300;
+
+    for (const auto& plugin : plugins)
+    {
+        SCOPED_TRACE(plugin.name);
+        const auto input = testSignal(2, length, plugin.peak);
+        const auto whole = processInBlocks(plugin, 2, input, length, {}, 0);
+        const auto inPieces = processInBlocks(plugin, 2, input, frameworkDefault, {}, 0);
+        EXPECT_LE(largestDifference(whole, inPieces), plugin.bound);
+    }
+}
 
 // A long block that the component's piece views cannot hold (here: more parameter queues than
 // they have room for) is refused whole; the host's output is left as it was.
