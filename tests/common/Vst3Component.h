@@ -3,6 +3,11 @@
 #include <memory>
 #include <string>
 
+namespace Steinberg
+{
+class IBStream;
+}
+
 namespace quorbell::test
 {
 // A VST 3 module loaded as a host loads it (Vst3Module) and its audio
@@ -23,6 +28,7 @@ public:
 
     // IComponent::setState with a stream holding `state`; true when it reports success.
     bool setState(const std::string& state);
+    bool setState(Steinberg::IBStream& state);
     std::string getState();
 
 private:
