@@ -4,7 +4,6 @@
 #include "common/StoredStateSize.h"
 
 #include <cstring>
-#include <unordered_set>
 
 namespace quorbell
 {
@@ -48,54 +47,66 @@ std::size_t writtenSize(const juce::String& text)
     return size;
 }
 
-// What the guard counts in the block a store would save from a tree, and its size, found in one
-// walk over the tree: writing the tree out as XML to look at it would take time
-// quadratic in the number of attributes of an element.
+// What the guard counts in the block a store would save from a tree, and its size. The tree's
+// own stream form is read once, in order: asking the tree for each property by name, or writing it
+// out as XML, would take time quadratic in the number of attributes of an element.
 class SavedBlock
 {
 public:
     explicit SavedBlock(const juce::ValueTree& tree)
     {
+        juce::MemoryOutputStream written;
+        tree.writeToStream(written);
+        juce::MemoryInputStream stream(written.getData(), written.getDataSize(), false);
+
         // "VC2!", the text length, the declaration and a space, the root, a zero byte.
         bytes = 8 + std::strlen("<?xml version=\"1.0\" encoding=\"UTF-8\"?> ") + 1;
-        add(tree, 1);
+        add(stream, 1);
     }
 
     bool loadsAgain() const
     {
         return bytes + roomForWrapperTrailer <= largestStoredState &&
                attributes <= StateBlockGuard::mostAttributes &&
-               elementNames.size() <= StateBlockGuard::mostAttributes &&
+               elements <= StateBlockGuard::mostElements &&
                deepest <= StateBlockGuard::deepestNesting;
     }
 
 private:
-    void add(const juce::ValueTree& element, int depth)
+    // One element as ValueTree::writeToStream wrote it, as ValueTree::createXml writes it.
+    void add(juce::MemoryInputStream& stream, int depth)
     {
-        const auto name = element.getType().toString();
-        elementNames.insert(element.getType().getCharPointer().getAddress());
+        const auto name = stream.readString();
+        const auto nameSize = (std::size_t)name.getNumBytesAsUTF8();
+        ++elements;
         deepest = juce::jmax(deepest, depth);
 
-        // "<name", then ' name="value"' per property.
-        bytes += 1 + (std::size_t)name.getNumBytesAsUTF8();
-        for (int i = 0; i < element.getNumProperties(); ++i)
+        // "<name", then ' name="value"' per property; binary data as base64 under a longer name.
+        bytes += 1 + nameSize;
+        const auto numProperties = stream.readCompressedInt();
+        for (int i = 0; i < numProperties; ++i)
         {
-            const auto property = element.getPropertyName(i);
-            bytes += 4 + (std::size_t)property.toString().getNumBytesAsUTF8() +
-                     writtenSize(element.getProperty(property).toString());
+            const auto property = stream.readString();
+            const auto value = juce::var::readFromStream(stream);
+            const auto* binary = value.getBinaryData();
+            bytes += 4 + (std::size_t)property.getNumBytesAsUTF8() +
+                     (binary != nullptr
+                          ? std::strlen("base64:") + writtenSize(binary->toBase64Encoding())
+                          : writtenSize(value.toString()));
         }
-        attributes += (std::size_t)element.getNumProperties();
+        attributes += (std::size_t)juce::jmax(0, numProperties);
 
         // "/>", or ">" and the children and "</name>".
-        bytes += element.getNumChildren() == 0 ? 2 : 4 + (std::size_t)name.getNumBytesAsUTF8();
-        for (const auto& child : element)
-            add(child, depth + 1);
+        const auto numChildren = stream.readCompressedInt();
+        bytes += numChildren <= 0 ? 2 : 4 + nameSize;
+        for (int i = 0; i < numChildren; ++i)
+            add(stream, depth + 1);
     }
 
     std::size_t bytes = 0;
     std::size_t attributes = 0;
     int deepest = 0;
-    std::unordered_set<const void*> elementNames;
+    std::size_t elements = 0;
 };
 } // namespace
 

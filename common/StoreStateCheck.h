@@ -7,7 +7,7 @@ namespace quorbell
 // A parameter store keeps whatever a loaded tree holds and writes it all back at the next save,
 // with the missing parameters added and every value as its parameter holds it; the framework's
 // writer also escapes characters its reader took raw. So a block that loads may save as one that
-// does not: more attributes or element names than the state guard allows, or more bytes than a
+// does not: more attributes or elements than the state guard allows, or more bytes than a
 // stored state may have.
 //
 // Gives the child that binds each of the store's parameters in `tree` (the last child naming it)

@@ -276,8 +276,10 @@ const std::vector<StateCase>& hostileStates()
          [](P p, T t)
          { return withTrailer(p, "<extra v=\"" + repeated("&amp;", 2000000) + "\"/>", t); },
          Outcome::refused},
+        {"4,000 empty elements, near the most a block may hold",
+         [](P p, T t) { return withTrailer(p, repeated("<a/>", 4000), t); }, Outcome::loads},
         {"empty elements, as many as fit",
-         [](P p, T t) { return filledTo(fittingState, p, t, "", "<a/>", ""); }, Outcome::loads},
+         [](P p, T t) { return filledTo(fittingState, p, t, "", "<a/>", ""); }, Outcome::refused},
         {"5,000,000 empty elements",
          [](P p, T t) { return withTrailer(p, repeated("<a/>", 5000000), t); }, Outcome::refused},
         {"a text in the trailer, as long as fits",
