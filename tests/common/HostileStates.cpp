@@ -92,23 +92,14 @@ std::string compressed(std::uint32_t n)
 }
 
 // The wrapper's tree with further properties after "Bypass", then no children.
-std::string treeWithProperties(const std::vector<std::string>& properties)
+std::string treeWithProperties(const std::vector<std::string>& properties, bool bypass = false)
 {
     auto tree = std::string("JUCEPrivateData\0", 16) +
                 compressed(static_cast<std::uint32_t>(properties.size() + 1)) +
-                std::string("Bypass\0\x01\x01\x03", 10);
+                std::string("Bypass\0\x01\x01", 9) + (bypass ? '\x02' : '\x03');
     for (const auto& property : properties)
         tree += property;
     return tree + compressed(0);
-}
-
-// Distinct properties that hold nothing (a void value: a size of zero).
-std::string treeWithEmptyProperties(std::size_t count)
-{
-    std::vector<std::string> properties;
-    for (std::size_t i = 0; i < count; ++i)
-        properties.push_back(shortName(i) + std::string("\0\0", 2));
-    return treeWithProperties(properties);
 }
 
 // One property holding `size` bytes as text (type 5, zero-terminated) or as binary data (type 8).
@@ -156,14 +147,22 @@ std::string paddedTo(std::size_t size, const PluginUnderTest& plugin, const Trai
 std::string fullTrailerTree(std::size_t size, const PluginUnderTest& plugin, const Trailer& trailer)
 {
     auto free =
-        size - withTrailer(plugin, "", withTree(trailer, treeWithEmptyProperties(0))).size();
+        size - withTrailer(plugin, "", withTree(trailer, privateTreeWithEmptyProperties(0))).size();
     std::size_t count = 0;
     for (; shortName(count).size() + 2 <= free; ++count)
         free -= shortName(count).size() + 2;
-    return withTrailer(plugin, "", withTree(trailer, treeWithEmptyProperties(count)));
+    return withTrailer(plugin, "", withTree(trailer, privateTreeWithEmptyProperties(count)));
 }
 
 } // namespace
+
+std::string privateTreeWithEmptyProperties(std::size_t count, bool bypass)
+{
+    std::vector<std::string> properties;
+    for (std::size_t i = 0; i < count; ++i)
+        properties.push_back(shortName(i) + std::string("\0\0", 2));
+    return treeWithProperties(properties, bypass);
+}
 
 std::string Trailer::bytes() const
 {
@@ -267,7 +266,8 @@ const std::vector<StateCase>& hostileStates()
         {"distinct properties in the trailer, as many as fit",
          [](P p, T t) { return fullTrailerTree(fittingState, p, t); }, Outcome::loads},
         {"300,000 distinct properties in the trailer",
-         [](P p, T t) { return withTrailer(p, "", withTree(t, treeWithEmptyProperties(300000))); },
+         [](P p, T t)
+         { return withTrailer(p, "", withTree(t, privateTreeWithEmptyProperties(300000))); },
          Outcome::refused},
         {"'&amp;' in an attribute, as many as fit",
          [](P p, T t) { return filledTo(fittingState, p, t, "<extra v=\"", "&amp;", "\"/>"); },

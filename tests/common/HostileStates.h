@@ -53,6 +53,10 @@ Trailer writtenTrailer(const std::string& state);
 // reader takes as well as its writer's shortest form.
 std::string privateTree(std::uint32_t properties, std::uint32_t children, bool bypass = false);
 
+// The wrapper's tree with `count` further properties after "Bypass", each with a name of its own
+// and no value.
+std::string privateTreeWithEmptyProperties(std::size_t count, bool bypass = false);
+
 Trailer withTree(Trailer trailer, std::string tree);
 
 // The plug-in's document with `inner` inside its root, as a binary XML block, then `trailer`.

@@ -188,6 +188,30 @@ TEST_P(HostileStateTest, ALongerStateIsRefusedWithoutBeingReadToItsEnd)
     EXPECT_EQ(component.getState(), before);
 }
 
+// A trailer holding more than the wrapper writes is not read: a few dozen properties are taken,
+// bypass switch and all, but with more of them the wrapper's reader would take time quadratic in
+// their number, and the trailer is dropped.
+TEST_P(HostileStateTest, ATrailerWithManyMorePropertiesThanTheWrappersIsDropped)
+{
+    const auto& plugin = GetParam();
+    const auto bypassed = [&](std::size_t extraProperties)
+    {
+        Vst3Component component(plugin.bundle);
+        EXPECT_EQ(component.error(), "");
+        const auto tree = privateTreeWithEmptyProperties(extraProperties, true);
+        component.setState(withTrailer(plugin, "", withTree(Trailer(), tree)));
+        const auto saved = component.getState();
+        EXPECT_EQ(plugin.markedSetting(*pluginXml(saved)), plugin.loaded);
+        // The wrapper's own tree ends with "Bypass" and no children.
+        const auto written = writtenTrailer(saved).tree;
+        return written.size() > 2 && written[written.size() - 2] == '\x02';
+    };
+
+    // The tree itself, "Bypass" and 62 more: 64 items.
+    EXPECT_TRUE(bypassed(62));
+    EXPECT_FALSE(bypassed(63));
+}
+
 std::string nameOf(const ::testing::TestParamInfo<PluginUnderTest>& info)
 {
     return info.param.name;
