@@ -1,6 +1,7 @@
 #include "aax/EffectInstance.h"
 
 #include "aax/StemFormats.h"
+#include "common/StoredStateSize.h"
 
 #include <limits>
 
@@ -150,8 +151,8 @@ Result EffectInstance::getChunk(ChunkReceiver& receiver)
 
 Result EffectInstance::setChunk(const void* data, std::uint32_t size)
 {
-    if ((data == nullptr && size > 0) ||
-        size > static_cast<std::uint32_t>(std::numeric_limits<int>::max()))
+    // Larger than any state our plug-ins write: refused before the processor reads any of it.
+    if ((data == nullptr && size > 0) || size > quorbell::largestStoredState)
         return Result::invalidArgument;
 
     processor->setStateInformation(data, static_cast<int>(size));

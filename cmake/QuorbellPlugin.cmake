@@ -23,7 +23,8 @@ juce_add_binary_data(quorbell_fonts
         "${PROJECT_SOURCE_DIR}/common/fonts/LiberationSans-Bold.ttf")
 add_library(quorbell_common STATIC
     "${PROJECT_SOURCE_DIR}/common/EmbeddedFonts.cpp"
-    "${PROJECT_SOURCE_DIR}/common/StateBlockGuard.cpp")
+    "${PROJECT_SOURCE_DIR}/common/StateBlockGuard.cpp"
+    "${PROJECT_SOURCE_DIR}/common/StoreStateCheck.cpp")
 target_include_directories(quorbell_common PUBLIC "${PROJECT_SOURCE_DIR}")
 target_link_libraries(quorbell_common
     PUBLIC quorbell_juce

@@ -314,7 +314,7 @@ private:
                 return Tag::refused;
         }
 
-        if (!acceptsName(tagName) || !countElementName(tagName))
+        if (!acceptsName(tagName) || ++elementCount > StateBlockGuard::mostElements)
             return Tag::refused;
 
         attributeNames.clear();
@@ -378,12 +378,6 @@ private:
     {
         return names == StateBlockGuard::Names::asTheReaderTakesThem ||
                startsXmlName((unsigned char)name.front());
-    }
-
-    bool countElementName(std::string_view name)
-    {
-        elementNames.insert(name);
-        return elementNames.size() <= StateBlockGuard::mostAttributes;
     }
 
     bool attributesAccepted()
@@ -530,7 +524,7 @@ private:
     bool hasDocumentType = false;
     std::size_t attributeCount = 0;
     std::vector<std::string_view> attributeNames;
-    std::unordered_set<std::string_view> elementNames;
+    std::size_t elementCount = 0;
 };
 } // namespace
 

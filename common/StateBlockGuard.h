@@ -33,10 +33,14 @@ public:
     // The attribute names of each element sit in a list that the parameter store searches from the
     // start for every name it sets or reads back, and the reader keeps every distinct name, of
     // elements and of attributes, in one sorted pool that grows by insertion: both take time
-    // quadratic in the number of names. A block may hold this many attributes, and as many
-    // distinct element names; loading such a block takes milliseconds. Our states hold at most
-    // eight attributes and two element names.
+    // quadratic in the number of names. A block may hold this many attributes; loading such a
+    // block takes milliseconds. Our states hold at most eight attributes.
     static constexpr std::size_t mostAttributes = 8192;
+
+    // Every element becomes a tree in a parameter store, which allocates, walks and copies all of
+    // them at every load and save, some microseconds each. A block may hold this many elements,
+    // so that loading it takes a few milliseconds; ours hold at most five.
+    static constexpr std::size_t mostElements = 4096;
 
     // Whether the reader may be given the block. A block the reader does not take as XML at all
     // (too short, another magic, a length of zero or less) is admitted: the reader refuses it

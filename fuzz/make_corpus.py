@@ -72,6 +72,25 @@ def ondrel(values=("0.0", "0.0", "0.0", "0.0"), root="PARAMETERS"):
     return store(root, list(zip(ONDREL_IDS, values)))
 
 
+def short_name(index):
+    """Distinct attribute names, as short as they can be: a letter, then the index in base 62."""
+    letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    characters = letters + "0123456789"
+    name = letters[index % len(letters)]
+    rest = index // len(letters)
+    while rest > 0:
+        name += characters[rest % len(characters)]
+        rest //= len(characters)
+    return name
+
+
+def crowded_root(root, count, child):
+    """A root element with `count` empty attributes and one child: near the most attributes a
+    state may hold, in about 54 kB, within the largest state."""
+    attributes = "".join(f' {short_name(i)}=""' for i in range(count))
+    return f"{DECLARATION}<{root}{attributes}>{child}</{root}>"
+
+
 TEXTS = {
     # Valid states, as each plug-in saves them.
     "sorvane-default": sorvane(),
@@ -112,6 +131,14 @@ TEXTS = {
     "not-xml": "inputGain=3 outputGain=2",
     "processing-instruction-in-element": "<a><b=<?x?> t<c",
     "cut-off": kestrum()[:-12],
+    # Near the most attributes a state may hold, with parameters missing: the store's save adds
+    # them, and must still load again.
+    "kestrum-crowded-root": crowded_root("PARAMS", 8190, '<PARAM id="inputGain" value="6"/>'),
+    "ondrel-crowded-root": crowded_root("PARAMETERS", 8186,
+                                        '<PARAM id="lowShelfGain" value="6"/>'),
+    # Raw characters that the framework's writer escapes: the save is four times larger.
+    "kestrum-raw-greater-than": store("PARAMS", [("inputGain", "6")]).replace(
+        "<PARAM ", '<PARAM extra="' + ">" * 16000 + '" '),
 }
 
 # Text that is not valid UTF-8: a lead byte with no continuation before the block's end.

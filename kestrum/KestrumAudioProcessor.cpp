@@ -5,6 +5,7 @@
 #include "common/DecibelRange.h"
 #include "common/PreparedSizePieces.h"
 #include "common/StateBlockGuard.h"
+#include "common/StoreStateCheck.h"
 
 #include <algorithm>
 #include <cmath>
@@ -321,6 +322,9 @@ void KestrumAudioProcessor::setStateInformation(const void* data, int sizeInByte
                                                         ->load(std::memory_order_relaxed)}}),
                 nullptr);
     }
+
+    if (!quorbell::settleAndCheckSave(apvts, newState))
+        return;
 
     apvts.replaceState(newState);
 }

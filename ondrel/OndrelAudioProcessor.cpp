@@ -5,6 +5,7 @@
 #include "common/DecibelRange.h"
 #include "common/PreparedSizePieces.h"
 #include "common/StateBlockGuard.h"
+#include "common/StoreStateCheck.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -348,6 +349,9 @@ void OndrelAudioProcessor::setStateInformation(const void* data, int sizeInBytes
                                 {{"id", id}, {"value", apvts.getRawParameterValue(id)->load()}}),
                 nullptr);
     }
+
+    if (!quorbell::settleAndCheckSave(apvts, state))
+        return;
 
     apvts.replaceState(state);
 }

@@ -25,6 +25,8 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 
 # libFuzzer with AddressSanitizer and UBSan: each plug-in's state loader for a bounded time
 # (QUORBELL_FUZZ_SECONDS, default 60), from the committed seeds plus what earlier runs found.
+# Inputs reach one byte past the largest state a plug-in takes (64 KiB, common/StoredStateSize.h)
+# after the targets' mode byte, so both sides of that bound are tried.
 fuzz="${build}-fuzz"
 "${clang_cmake[@]}" -B "$fuzz" -DQUORBELL_FUZZ=ON -DQUORBELL_BUILD_TESTS=OFF \
     -DQUORBELL_BUILD_BENCHMARKS=OFF
@@ -32,8 +34,8 @@ cmake --build "$fuzz" --parallel "$(nproc)" --target quorbell_fuzzers
 for plugin in sorvane kestrum ondrel; do
     mkdir -p "$fuzz/corpus/$plugin"
     "${no_aslr[@]}" "$fuzz/fuzz/fuzz_${plugin}_state" \
-        -max_total_time="${QUORBELL_FUZZ_SECONDS:-60}" -timeout=10 -rss_limit_mb=4096 \
-        -dict="$root/fuzz/state.dict" -artifact_prefix="$fuzz/${plugin}-" \
+        -max_total_time="${QUORBELL_FUZZ_SECONDS:-60}" -max_len=65538 -timeout=10 \
+        -rss_limit_mb=4096 -dict="$root/fuzz/state.dict" -artifact_prefix="$fuzz/${plugin}-" \
         "$fuzz/corpus/$plugin" "$root/fuzz/corpus"
 done
 

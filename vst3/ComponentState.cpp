@@ -16,6 +16,11 @@ constexpr std::size_t placeholderSize = 8;
 // reader would recurse once per level.
 constexpr int deepestTree = 16;
 
+// Nor are many properties and trees: the framework's reader looks each new property name up among
+// the ones before it and keeps every name in one sorted pool, in time quadratic in their number
+// (ten thousand take tens of milliseconds).
+constexpr std::size_t mostItems = 64;
+
 // Reads a value tree in the framework's stream format (ValueTree::writeToStream), as
 // ValueTree::readFromStream and var::readFromStream do, and says whether it is one whole tree that
 // fills its bytes exactly. Every count must fit in the bytes left, so the work is linear in them.
@@ -72,6 +77,15 @@ private:
         return true;
     }
 
+    // Properties, trees and array elements, against the most the wrapper's tree may hold.
+    bool count(std::size_t items)
+    {
+        if (items > itemsLeft)
+            return false;
+        itemsLeft -= items;
+        return true;
+    }
+
     bool readVar(int depth)
     {
         std::size_t numBytes = 0;
@@ -95,7 +109,8 @@ private:
         case 7: // array
         {
             std::size_t elements = 0;
-            if (depth >= deepestTree || !readCount(elements) || elements > left())
+            if (depth >= deepestTree || !readCount(elements) || elements > left() ||
+                !count(elements))
                 return false;
             for (std::size_t i = 0; i < elements; ++i)
                 if (!readVar(depth + 1))
@@ -111,7 +126,7 @@ private:
     {
         std::size_t properties = 0;
         if (depth >= deepestTree || !readName() || !readCount(properties) ||
-            properties > left() / 2)
+            properties > left() / 2 || !count(properties + 1))
             return false;
 
         for (std::size_t i = 0; i < properties; ++i)
@@ -132,6 +147,7 @@ private:
     const unsigned char* const bytes;
     const std::size_t size;
     std::size_t pos = 0;
+    std::size_t itemsLeft = mostItems;
 };
 
 // The size of the binary XML block at the start of `state`, if it lies within `room` bytes.

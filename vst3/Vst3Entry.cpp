@@ -11,6 +11,7 @@
 #include "BlockPieces.h"
 #include "ComponentState.h"
 #include "ModuleFactory.h"
+#include "common/StoredStateSize.h"
 
 #include <atomic>
 
@@ -19,8 +20,9 @@ namespace
 using namespace Steinberg;
 
 // The framework's audio component. A host hands setState the whole state it stored: the
-// plug-in's block and the framework's trailer. The trailer is checked before the framework reads
-// it, and the framework is given the state without it where it is damaged.
+// plug-in's block and the framework's trailer. A state larger than any we write is refused
+// unread; otherwise the trailer is checked before the framework reads it, and the framework is
+// given the state without it where it is damaged.
 class CheckedComponent final : public juce::JuceVST3Component
 {
 public:
@@ -63,30 +65,34 @@ public:
     }
 
 private:
-    // As the framework reads a stream whose size it cannot trust: from the start, block by block,
-    // up to the framework's limit of 2 GB.
+    // From the start, block by block, as the framework reads a stream whose size it cannot
+    // trust, but never more than one byte past the largest state we take: a larger one is
+    // refused without being read to its end.
     static bool readWhole(IBStream& stream, juce::MemoryBlock& bytes)
     {
         if (stream.seek(0, IBStream::kIBSeekSet, nullptr) != kResultTrue)
             return false;
 
-        juce::MemoryOutputStream out(bytes, false);
-        juce::HeapBlock<char> buffer(65536);
+        bytes.setSize(quorbell::largestStoredState + 1);
+        auto* const start = static_cast<char*>(bytes.getData());
+        std::size_t filled = 0;
 
-        for (;;)
+        while (filled < bytes.getSize())
         {
             int32 bytesRead = 0;
-            const auto status = stream.read(buffer, 65536, &bytesRead);
+            const auto status =
+                stream.read(start + filled, (int32)(bytes.getSize() - filled), &bytesRead);
             if (bytesRead <= 0)
                 break;
-            if (out.getDataSize() + (size_t)bytesRead >= 0x7fffffff)
-                return false;
-            out.write(buffer, (size_t)bytesRead);
+            filled += (std::size_t)bytesRead;
             if (status != kResultOk)
                 break;
         }
 
-        out.flush();
+        if (filled > quorbell::largestStoredState)
+            return false;
+
+        bytes.setSize(filled);
         return true;
     }
 

@@ -1,6 +1,7 @@
 // Time of one load of each damaged or hostile component state of the shared table into each built
-// VST 3 module, through IComponent::setState as a host loads a project. Every load is meant to
-// take well under a second, however large or deep the hostile document.
+// VST 3 module, through IComponent::setState as a host loads a project. A state larger than the
+// largest we take is refused in microseconds; within that size, even the shapes the framework's
+// readers are slowest on are meant to load in well under 10 ms.
 #include "common/HostileStates.h"
 #include "common/Vst3Component.h"
 

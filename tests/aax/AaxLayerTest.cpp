@@ -5,6 +5,7 @@
 #include "AaxHost.h"
 #include "aax/EffectModule.h"
 #include "aax/RecordingDescription.h"
+#include "common/StoredStateSize.h"
 #include "common/XHostWindow.h"
 
 #include <gtest/gtest.h>
@@ -452,6 +453,18 @@ TEST(AaxLayerInstance, ChunksAreTheProcessorsOwnStateBlock)
 
     EXPECT_EQ(instance->setChunk(nullptr, 4), Result::invalidArgument);
     EXPECT_EQ(instance->setChunk(stored, 0x80000000u), Result::invalidArgument);
+
+    // The largest chunk a plug-in may be given reaches it; one byte more is refused before the
+    // processor sees any of it.
+    const std::vector<char> largest(quorbell::largestStoredState, 'x');
+    ASSERT_EQ(instance->setChunk(largest.data(), static_cast<std::uint32_t>(largest.size())),
+              Result::success);
+    const std::vector<char> tooLarge(quorbell::largestStoredState + 1, 'y');
+    EXPECT_EQ(instance->setChunk(tooLarge.data(), static_cast<std::uint32_t>(tooLarge.size())),
+              Result::invalidArgument);
+    ChunkCopy kept;
+    ASSERT_EQ(instance->getChunk(kept), Result::success);
+    EXPECT_EQ(kept.chunk, largest);
 
     instance->destroy();
 }

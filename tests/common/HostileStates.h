@@ -14,7 +14,9 @@ namespace quorbell::test
 {
 // A plug-in and a state document for it: `open` starts the root element and sets one marked
 // setting away from its default, `close` ends the root. The marked setting is read back from the
-// block the plug-in saves.
+// block the plug-in saves. `keepsWhatItLoads`: the plug-in writes back at its next save
+// everything its document held, with every setting it has; `attributesSaved` is how many
+// attributes its save of the bare document holds.
 struct PluginUnderTest
 {
     const char* name;
@@ -24,6 +26,8 @@ struct PluginUnderTest
     std::function<double(const juce::XmlElement&)> markedSetting;
     double loaded;
     double initial;
+    bool keepsWhatItLoads;
+    int attributesSaved;
 };
 
 // The three modules; needs SORVANE_VST3_PATH, KESTRUM_VST3_PATH and ONDREL_VST3_PATH.
@@ -49,19 +53,35 @@ Trailer writtenTrailer(const std::string& state);
 // reader takes as well as its writer's shortest form.
 std::string privateTree(std::uint32_t properties, std::uint32_t children, bool bypass = false);
 
+// The wrapper's tree with `count` further properties after "Bypass", each with a name of its own
+// and no value.
+std::string privateTreeWithEmptyProperties(std::size_t count, bool bypass = false);
+
 Trailer withTree(Trailer trailer, std::string tree);
 
 // The plug-in's document with `inner` inside its root, as a binary XML block, then `trailer`.
 std::string withTrailer(const PluginUnderTest& plugin, const std::string& inner,
                         const Trailer& trailer);
 
-// A component state made from the plug-in and the framework's own trailer, and whether the
-// plug-in's settings load from it (otherwise they stay untouched).
+// Whether the plug-in's settings load from a state; otherwise they stay untouched.
+enum class Outcome
+{
+    loads,
+    refused,
+    // Loads into a plug-in that keeps only its settings; refused by one that keeps what it loads,
+    // whose next save would be too large to load again.
+    loadsUnlessKept
+};
+
+// A component state made from the plug-in and the framework's own trailer, and what loading it
+// does.
 struct StateCase
 {
     const char* name;
     std::function<std::string(const PluginUnderTest&, const Trailer&)> state;
-    bool loads;
+    Outcome outcome;
+
+    bool loadsInto(const PluginUnderTest& plugin) const;
 };
 
 const std::vector<StateCase>& hostileStates();

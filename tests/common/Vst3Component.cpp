@@ -55,7 +55,12 @@ bool Vst3Component::setState(const std::string& state)
 {
     const auto stream =
         owned(new MemoryStream(const_cast<char*>(state.data()), (TSize)state.size()));
-    return loaded->component->setState(stream) == kResultOk;
+    return setState(*stream);
+}
+
+bool Vst3Component::setState(IBStream& state)
+{
+    return loaded->component->setState(&state) == kResultOk;
 }
 
 IPluginFactory& Vst3Component::factory()

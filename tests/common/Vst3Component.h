@@ -5,6 +5,7 @@
 
 namespace Steinberg
 {
+class IBStream;
 class IPluginFactory;
 namespace Vst
 {
@@ -32,6 +33,7 @@ public:
 
     // IComponent::setState with a stream holding `state`; true when it reports success.
     bool setState(const std::string& state);
+    bool setState(Steinberg::IBStream& state);
     std::string getState();
 
     // For a host that goes on to make the controller and open the view; valid when error() is

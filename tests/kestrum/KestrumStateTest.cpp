@@ -1,4 +1,5 @@
 #include "KestrumProbes.h"
+#include "common/StoredStateSize.h"
 
 #include <gtest/gtest.h>
 
@@ -242,5 +243,48 @@ TEST(KestrumState, LowerCaseRootIsKeptForTheNextSave)
     ASSERT_NE(xml, nullptr);
     EXPECT_EQ(xml->getTagName(), "params");
     EXPECT_EQ(xml->getStringAttribute("extra"), "1");
+}
+
+// The store writes back what it loads, with the missing gain added and every character the XML
+// writer escapes as a reference, so a block is taken only if that save, with the wrapper's trailer
+// after it, is no larger than a stored state may be. The loaded value holds characters of every
+// kind the writer treats differently; the save is sized to the limit exactly, then one byte past.
+TEST(KestrumState, TakesABlockOnlyIfItsSaveFitsAStoredState)
+{
+    const juce::String mixed = juce::String::fromUTF8("a'&amp;&quot;<>\n\t\x01\xc3\xa9\xe2\x82\xac"
+                                                      "\xf0\x9f\x98\x80");
+    const auto block = [&](int mixes, int fill)
+    {
+        return binaryXml("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMS>"
+                         "<PARAM id=\"inputGain\" value=\"6\"/><extra v=\"" +
+                         juce::String::repeatedString(mixed, mixes) +
+                         juce::String::repeatedString("x", fill) + "\"/></PARAMS>");
+    };
+    const auto savedSize = [&](int mixes, int fill)
+    {
+        KestrumAudioProcessor processor;
+        load(processor, block(mixes, fill));
+        EXPECT_EQ(gain(processor, "inputGain"), 6.0f);
+        return static_cast<int>(save(processor).getSize());
+    };
+
+    const auto bare = savedSize(0, 0);
+    const auto perMix = savedSize(1, 0) - bare;
+    ASSERT_GT(perMix, mixed.getNumBytesAsUTF8());
+    const auto largestSave =
+        static_cast<int>(quorbell::largestStoredState - quorbell::roomForWrapperTrailer);
+    const auto mixes = 1000;
+    const auto fill = largestSave - bare - mixes * perMix;
+    ASSERT_GT(fill, 0);
+
+    KestrumAudioProcessor fits;
+    load(fits, block(mixes, fill));
+    EXPECT_EQ(gain(fits, "inputGain"), 6.0f);
+    EXPECT_EQ(save(fits).getSize(), static_cast<size_t>(largestSave));
+
+    KestrumAudioProcessor tooLarge;
+    load(tooLarge, block(mixes, fill + 1));
+    EXPECT_EQ(gain(tooLarge, "inputGain"), 0.0f);
+    EXPECT_EQ(gain(tooLarge, "outputGain"), 0.0f);
 }
 } // namespace
