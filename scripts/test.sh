@@ -28,7 +28,7 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 # Inputs reach one byte past the largest state a plug-in takes (64 KiB, common/StoredStateSize.h)
 # after the targets' mode byte, so both sides of that bound are tried.
 fuzz="${build}-fuzz"
-"${clang_cmake[@]}" -B "$fuzz" -DQUORBELL_FUZZ=ON -DQUORBELL_BUILD_TESTS=OFF \
+"${clang_cmake[@]}" -B "$fuzz" -DQUORBELL_FUZZ=ON -DQUORBELL_BUILD_TESTS=ON \
     -DQUORBELL_BUILD_BENCHMARKS=OFF
 cmake --build "$fuzz" --parallel "$(nproc)" --target quorbell_fuzzers
 for plugin in sorvane kestrum ondrel; do
@@ -43,7 +43,6 @@ done
 # through each plug-in's VST 3 module, where a write past the framework's input copy would show,
 # and the cutting of such blocks on its own. Only these tests are built there; the others run in
 # the main build above.
-"${clang_cmake[@]}" -B "$fuzz" -DQUORBELL_BUILD_TESTS=ON
 cmake --build "$fuzz" --parallel "$(nproc)" --target \
     conformance_long_block_tests conformance_block_pieces_tests
 "${no_aslr[@]}" ctest --test-dir "$fuzz" -R '^conformance_(long_block|block_pieces)_tests$' \
