@@ -10,17 +10,6 @@ namespace quorbell::test
 {
 using namespace Steinberg;
 
-namespace
-{
-template <typename Interface> Interface* queried(FUnknown& object)
-{
-    Interface* result = nullptr;
-    if (object.queryInterface(Interface::iid, reinterpret_cast<void**>(&result)) != kResultOk)
-        return nullptr;
-    return result;
-}
-} // namespace
-
 Vst3EditorHost::Vst3EditorHost(const std::string& bundlePath) : component(bundlePath)
 {
     if (!component.error().empty())
@@ -29,27 +18,14 @@ Vst3EditorHost::Vst3EditorHost(const std::string& bundlePath) : component(bundle
         return;
     }
 
-    TUID controllerClass{};
-    if (component.component().getControllerClassId(controllerClass) != kResultOk ||
-        component.factory().createInstance(controllerClass, Vst::IEditController::iid,
-                                           reinterpret_cast<void**>(&controller)) != kResultOk ||
-        controller == nullptr || controller->initialize(nullptr) != kResultOk)
+    controller = std::make_unique<Vst3Controller>(component.factory(), component.component());
+    if (!controller->error().empty())
     {
-        problem = "no edit controller from " + bundlePath;
+        problem = controller->error() + " in " + bundlePath;
         return;
     }
 
-    componentConnection = queried<Vst::IConnectionPoint>(component.component());
-    controllerConnection = queried<Vst::IConnectionPoint>(*controller);
-    if (componentConnection == nullptr || controllerConnection == nullptr ||
-        componentConnection->connect(controllerConnection) != kResultOk ||
-        controllerConnection->connect(componentConnection) != kResultOk)
-    {
-        problem = "the component and the controller of " + bundlePath + " do not connect";
-        return;
-    }
-
-    if (controller->setComponentHandler(&handler) != kResultOk)
+    if (controller->controller().setComponentHandler(&handler) != kResultOk)
     {
         problem = "the controller of " + bundlePath + " refuses its host";
         return;
@@ -60,28 +36,8 @@ Vst3EditorHost::Vst3EditorHost(const std::string& bundlePath) : component(bundle
 Vst3EditorHost::~Vst3EditorHost()
 {
     closeView();
-    disconnect();
-    if (controller != nullptr)
-    {
-        controller->setComponentHandler(nullptr);
-        controller->terminate();
-        controller->release();
-    }
-}
-
-void Vst3EditorHost::disconnect()
-{
-    if (componentConnection != nullptr && controllerConnection != nullptr)
-    {
-        componentConnection->disconnect(controllerConnection);
-        controllerConnection->disconnect(componentConnection);
-    }
-    if (componentConnection != nullptr)
-        componentConnection->release();
-    if (controllerConnection != nullptr)
-        controllerConnection->release();
-    componentConnection = nullptr;
-    controllerConnection = nullptr;
+    if (controller != nullptr && controller->error().empty())
+        controller->controller().setComponentHandler(nullptr);
 }
 
 const std::string& Vst3EditorHost::error() const
@@ -103,7 +59,7 @@ void Vst3EditorHost::loadIntoController(const std::string& state)
 {
     const auto stream =
         owned(new MemoryStream(const_cast<char*>(state.data()), (TSize)state.size()));
-    controller->setComponentState(stream);
+    controller->controller().setComponentState(stream);
 }
 
 std::string Vst3EditorHost::getState()
@@ -116,7 +72,7 @@ bool Vst3EditorHost::openView(std::uintptr_t parent)
     if (view != nullptr)
         return true;
 
-    view = controller->createView(Vst::ViewType::kEditor);
+    view = controller->controller().createView(Vst::ViewType::kEditor);
     if (view == nullptr)
         return false;
 

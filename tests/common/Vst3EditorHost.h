@@ -2,11 +2,13 @@
 
 #include "common/Vst3Component.h"
 #include "common/Vst3ComponentHandler.h"
+#include "common/Vst3Controller.h"
 #include "common/Vst3RunLoopFrame.h"
 
 #include <pluginterfaces/vst/ivstmessage.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace quorbell::test
@@ -42,14 +44,11 @@ public:
 private:
     // The controller learns the component's state from the host, never from the component.
     void loadIntoController(const std::string& state);
-    void disconnect();
 
     Vst3RunLoopFrame frame;
     Vst3ComponentHandler handler;
     Vst3Component component;
-    Steinberg::Vst::IEditController* controller = nullptr;
-    Steinberg::Vst::IConnectionPoint* componentConnection = nullptr;
-    Steinberg::Vst::IConnectionPoint* controllerConnection = nullptr;
+    std::unique_ptr<Vst3Controller> controller;
     Steinberg::IPlugView* view = nullptr;
     std::string problem;
 };

@@ -1,6 +1,7 @@
 #include "common/Vst3Processor.h"
 
-#include "common/Vst3Module.h"
+#include "common/Vst3Component.h"
+#include "common/Vst3Controller.h"
 
 #include <juce_core/juce_core.h>
 
@@ -14,68 +15,43 @@ using namespace Steinberg;
 
 struct Vst3Processor::Loaded
 {
-    Vst3Module module;
-    IPtr<Vst::IComponent> component;
+    Vst3Component component;
+    std::unique_ptr<Vst3Controller> controller;
     IPtr<Vst::IAudioProcessor> processor;
-    IPtr<Vst::IEditController> controller;
-    IPtr<Vst::IConnectionPoint> componentConnection;
-    IPtr<Vst::IConnectionPoint> controllerConnection;
     bool active = false;
     bool processing = false;
     double sampleRate;
     std::string error;
 
     Loaded(const std::string& bundlePath, int numChannels, int maxBlock, double rate)
-        : module(juce::File(bundlePath)), sampleRate(rate)
+        : component(bundlePath), sampleRate(rate)
     {
         error = start(numChannels, maxBlock);
     }
 
     std::string start(int numChannels, int maxBlock)
     {
-        PClassInfo info;
-        if (!module.entered || module.factory == nullptr ||
-            module.factory->getClassInfo(0, &info) != kResultOk)
-            return "no factory in the module";
+        if (!component.error().empty())
+            return component.error();
 
-        Vst::IComponent* madeComponent = nullptr;
-        if (module.factory->createInstance(info.cid, Vst::IComponent::iid,
-                                           reinterpret_cast<void**>(&madeComponent)) != kResultOk)
-            return "no audio component";
-        component = owned(madeComponent);
-        if (component->initialize(nullptr) != kResultOk)
-            return "the component did not initialise";
+        controller = std::make_unique<Vst3Controller>(component.factory(), component.component());
+        if (!controller->error().empty())
+            return controller->error();
 
-        TUID controllerId;
-        Vst::IEditController* madeController = nullptr;
-        if (component->getControllerClassId(controllerId) != kResultTrue ||
-            module.factory->createInstance(controllerId, Vst::IEditController::iid,
-                                           reinterpret_cast<void**>(&madeController)) != kResultOk)
-            return "no edit controller";
-        controller = owned(madeController);
-        if (controller->initialize(nullptr) != kResultOk)
-            return "the edit controller did not initialise";
-
-        componentConnection = FUnknownPtr<Vst::IConnectionPoint>(component);
-        controllerConnection = FUnknownPtr<Vst::IConnectionPoint>(controller);
-        if (componentConnection == nullptr || controllerConnection == nullptr ||
-            componentConnection->connect(controllerConnection) != kResultTrue ||
-            controllerConnection->connect(componentConnection) != kResultTrue)
-            return "component and controller did not connect";
-
-        processor = FUnknownPtr<Vst::IAudioProcessor>(component);
+        auto& audio = component.component();
+        processor = FUnknownPtr<Vst::IAudioProcessor>(&audio);
         auto arrangement = numChannels == 1 ? Vst::SpeakerArr::kMono : Vst::SpeakerArr::kStereo;
         if (processor == nullptr ||
             processor->setBusArrangements(&arrangement, 1, &arrangement, 1) != kResultTrue)
             return "the bus arrangement was refused";
-        if (component->activateBus(Vst::kAudio, Vst::kInput, 0, true) != kResultTrue ||
-            component->activateBus(Vst::kAudio, Vst::kOutput, 0, true) != kResultTrue)
+        if (audio.activateBus(Vst::kAudio, Vst::kInput, 0, true) != kResultTrue ||
+            audio.activateBus(Vst::kAudio, Vst::kOutput, 0, true) != kResultTrue)
             return "the main buses did not activate";
 
         Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, maxBlock, sampleRate};
         if (maxBlock > 0 && processor->setupProcessing(setup) != kResultTrue)
             return "the processing setup was refused";
-        active = component->setActive(true) == kResultOk;
+        active = audio.setActive(true) == kResultOk;
         if (!active)
             return "the component did not activate";
         processing = processor->setProcessing(true) == kResultTrue;
@@ -84,26 +60,13 @@ struct Vst3Processor::Loaded
         return {};
     }
 
+    // The host stops and deactivates the component before the controller and the component go.
     ~Loaded()
     {
         if (processing)
             processor->setProcessing(false);
         if (active)
-            component->setActive(false);
-        if (componentConnection != nullptr && controllerConnection != nullptr)
-        {
-            componentConnection->disconnect(controllerConnection);
-            controllerConnection->disconnect(componentConnection);
-        }
-        if (controller != nullptr)
-            controller->terminate();
-        if (component != nullptr)
-            component->terminate();
-        componentConnection = nullptr;
-        controllerConnection = nullptr;
-        processor = nullptr;
-        controller = nullptr;
-        component = nullptr;
+            component.component().setActive(false);
     }
 };
 
@@ -122,11 +85,12 @@ const std::string& Vst3Processor::error() const
 
 std::optional<unsigned> Vst3Processor::parameterId(const std::string& title) const
 {
-    const auto count = loaded->controller->getParameterCount();
+    auto& controller = loaded->controller->controller();
+    const auto count = controller.getParameterCount();
     for (int32 i = 0; i < count; ++i)
     {
         Vst::ParameterInfo info{};
-        if (loaded->controller->getParameterInfo(i, info) == kResultTrue &&
+        if (controller.getParameterInfo(i, info) == kResultTrue &&
             juce::String(juce::CharPointer_UTF16(
                 reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(info.title))) ==
                 juce::String(title))
