@@ -178,7 +178,8 @@ public:
     virtual std::int32_t getNumberOfChanges() const = 0;
 
     // The processor's own state block, exactly as it writes it. After setChunk the parameters
-    // hold the loaded values; the master bypass keeps its value.
+    // hold the loaded values; the master bypass keeps its value. A chunk larger than any state the
+    // plug-in writes (64 KiB) gives invalidArgument and changes nothing.
     virtual Result getChunk(ChunkReceiver& receiver) = 0;
     virtual Result setChunk(const void* data, std::uint32_t size) = 0;
 

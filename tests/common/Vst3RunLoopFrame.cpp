@@ -32,22 +32,16 @@ bool Vst3RunLoopFrame::runUntilIdle(std::chrono::milliseconds timeout)
 
 bool Vst3RunLoopFrame::runOnce(std::chrono::milliseconds wait)
 {
-    auto handled = fireDueTimers();
-
-    const auto now = Clock::now();
-    for (const auto& timer : timers)
-        wait = std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  std::max(timer.due - now, Clock::duration::zero())));
-
     std::vector<pollfd> descriptors;
     for (const auto& watch : watches)
         descriptors.push_back({watch.fd, POLLIN, 0});
     if (poll(descriptors.data(), descriptors.size(), static_cast<int>(wait.count())) <= 0)
-        return handled;
+        return false;
 
     // A handler may register and unregister descriptors while it runs, so each one is looked up
     // again before it is called.
     const auto ready = watches;
+    auto handled = false;
     for (size_t i = 0; i < descriptors.size(); ++i)
         if ((descriptors[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && isWatched(ready[i]))
         {
@@ -57,33 +51,11 @@ bool Vst3RunLoopFrame::runOnce(std::chrono::milliseconds wait)
     return handled;
 }
 
-bool Vst3RunLoopFrame::fireDueTimers()
-{
-    auto fired = false;
-    const auto due = timers;
-    for (const auto& timer : due)
-        if (timer.due <= Clock::now() && isRegistered(timer.handler))
-        {
-            for (auto& registered : timers)
-                if (registered.handler == timer.handler)
-                    registered.due = Clock::now() + registered.interval;
-            timer.handler->onTimer();
-            fired = true;
-        }
-    return fired;
-}
-
 bool Vst3RunLoopFrame::isWatched(const Watch& watch) const
 {
     return std::any_of(watches.begin(), watches.end(),
                        [&watch](const Watch& w)
                        { return w.handler == watch.handler && w.fd == watch.fd; });
-}
-
-bool Vst3RunLoopFrame::isRegistered(const Linux::ITimerHandler* handler) const
-{
-    return std::any_of(timers.begin(), timers.end(),
-                       [handler](const Timer& t) { return t.handler == handler; });
 }
 
 tresult PLUGIN_API Vst3RunLoopFrame::queryInterface(const TUID iid, void** obj)
@@ -126,21 +98,13 @@ tresult PLUGIN_API Vst3RunLoopFrame::unregisterEventHandler(Linux::IEventHandler
     return kResultOk;
 }
 
-tresult PLUGIN_API Vst3RunLoopFrame::registerTimer(Linux::ITimerHandler* handler,
-                                                   Linux::TimerInterval milliseconds)
+tresult PLUGIN_API Vst3RunLoopFrame::registerTimer(Linux::ITimerHandler*, Linux::TimerInterval)
 {
-    if (handler == nullptr || milliseconds == 0)
-        return kInvalidArgument;
-    const std::chrono::milliseconds interval(milliseconds);
-    timers.push_back({handler, interval, Clock::now() + interval});
-    return kResultOk;
+    return kNotImplemented;
 }
 
-tresult PLUGIN_API Vst3RunLoopFrame::unregisterTimer(Linux::ITimerHandler* handler)
+tresult PLUGIN_API Vst3RunLoopFrame::unregisterTimer(Linux::ITimerHandler*)
 {
-    timers.erase(std::remove_if(timers.begin(), timers.end(),
-                                [handler](const Timer& t) { return t.handler == handler; }),
-                 timers.end());
-    return kResultOk;
+    return kNotImplemented;
 }
 } // namespace quorbell::test

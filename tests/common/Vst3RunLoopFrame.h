@@ -9,10 +9,11 @@
 namespace quorbell::test
 {
 // The frame a Linux host gives a plug-in's view, which is also the host's run loop: the plug-in
-// registers the file descriptors it wants watched and its timers, and the host calls it back on
-// its user-interface thread (here the test's, while it runs the loop). A plug-in built with JUCE
-// then makes that thread its message thread: its input, timers and posted messages all arrive
-// through the descriptors it registers here.
+// registers the file descriptors it wants watched, and the host calls it back on its
+// user-interface thread (here the test's, while it runs the loop). A plug-in built with JUCE then
+// makes that thread its message thread: its input, timers and posted messages all arrive through
+// the descriptors it registers here. JUCE asks the loop for no timers of its own, so this one
+// offers none.
 class Vst3RunLoopFrame final : public Steinberg::IPlugFrame, public Steinberg::Linux::IRunLoop
 {
 public:
@@ -21,7 +22,7 @@ public:
     Vst3RunLoopFrame(const Vst3RunLoopFrame&) = delete;
     Vst3RunLoopFrame& operator=(const Vst3RunLoopFrame&) = delete;
 
-    // Handles ready descriptors and due timers until the condition holds; false if it still does
+    // Handles ready descriptors until the condition holds; false if it still does
     // not after the timeout.
     bool runUntil(const std::function<bool()>& condition,
                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
@@ -58,21 +59,11 @@ private:
         Steinberg::Linux::FileDescriptor fd;
     };
 
-    struct Timer
-    {
-        Steinberg::Linux::ITimerHandler* handler;
-        std::chrono::milliseconds interval;
-        Clock::time_point due;
-    };
-
     // One turn of the loop, waiting at most `wait` for something to become ready; whether
     // anything was handled.
     bool runOnce(std::chrono::milliseconds wait);
-    bool fireDueTimers();
     bool isWatched(const Watch& watch) const;
-    bool isRegistered(const Steinberg::Linux::ITimerHandler* handler) const;
 
     std::vector<Watch> watches;
-    std::vector<Timer> timers;
 };
 } // namespace quorbell::test

@@ -27,8 +27,9 @@ constexpr double binSpacingHz = 10.0;
 constexpr int groupSpan = 5;
 constexpr int warmUpPeriods = 2;
 // Sorvane's hiss (about -96 dBFS) cannot be seeded through the bundle. Over this many periods it
-// moves a phase delay by some thousandths of a sample and a group delay by some hundredths, more
-// than ten times less than the tolerances below.
+// moves a phase delay by at most some thousandths of a sample (standard deviation 0.002 at
+// 96 kHz) and a group delay by some hundredths (standard deviation 0.025 at 96 kHz, 1 kHz, where
+// the pink hiss is strongest per bin), twenty and more times less than the tolerances below.
 constexpr int averagedPeriods = 64;
 
 // The README's table in "What the system doesn't do" states these figures, in samples at the
@@ -40,9 +41,10 @@ constexpr double sorvaneDelay1kHz = 6.0;
 constexpr double sorvaneSineDelay20kHz[] = {8.4, 7.8, 6.3};
 constexpr double sorvaneEnvelopeDelay20kHz[] = {19.0, 14.0, 7.0};
 
-// Each figure to the precision the README gives it: Kestrum's to a thousandth, Sorvane's sine
-// delays to a tenth and its envelope delays to a whole sample. Where the README says there is no
-// delay, both are held to a tenth.
+// Each figure to the precision the README gives it: Kestrum's to a thousandth, sine delays to a
+// tenth and envelope delays to a whole sample, the README's "0" included: the hiss alone moves a
+// group delay by more than a tenth in about one run in twenty-five, while a path late by even one
+// sample is caught by its sine delay.
 constexpr double thousandth = 0.0005;
 constexpr double tenth = 0.05;
 constexpr double whole = 0.5;
@@ -97,12 +99,16 @@ std::vector<DelayCase> delayCases()
         cases.push_back(
             {"Sorvane", SORVANE_VST3_PATH, true, rate, 20000.0, sine20kHz, envelope20kHz});
 
-        const Figure none{0.0, tenth};
+        const Figure noSineDelay{0.0, tenth};
+        const Figure noEnvelopeDelay{0.0, whole};
         for (double frequency : {1000.0, 20000.0})
         {
-            cases.push_back({"Sorvane", SORVANE_VST3_PATH, false, rate, frequency, none, none});
-            cases.push_back({"Ondrel", ONDREL_VST3_PATH, false, rate, frequency, none, none});
-            cases.push_back({"Ondrel", ONDREL_VST3_PATH, true, rate, frequency, none, none});
+            cases.push_back({"Sorvane", SORVANE_VST3_PATH, false, rate, frequency, noSineDelay,
+                             noEnvelopeDelay});
+            cases.push_back(
+                {"Ondrel", ONDREL_VST3_PATH, false, rate, frequency, noSineDelay, noEnvelopeDelay});
+            cases.push_back(
+                {"Ondrel", ONDREL_VST3_PATH, true, rate, frequency, noSineDelay, noEnvelopeDelay});
         }
     }
     return cases;
