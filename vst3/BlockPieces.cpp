@@ -14,7 +14,8 @@ namespace
 {
 // Hosts hand over the points of a queue and the events of a list in the order of their offsets,
 // so the ones of a piece are those after every one before it. A host that breaks that order gets
-// some of them in a neighbouring piece, still from within its own list.
+// some of them in a neighbouring piece, still from within its own list, at that piece's nearer
+// end.
 template <typename PositionOf>
 std::pair<int32, int32> rangeIn(int32 total, int32 start, int32 end, PositionOf&& positionOf)
 {
@@ -67,6 +68,11 @@ int32 BlockPieces::Span::position(int32 offset) const
     return std::clamp(offset, int32{0}, blockLength - 1);
 }
 
+int32 BlockPieces::Span::inPiece(int32 offset) const
+{
+    return std::clamp(offset, start, end - 1) - start;
+}
+
 void BlockPieces::QueueView::view(Vst::IParamValueQueue& queue, const Span& pieceSpan)
 {
     source = &queue;
@@ -100,7 +106,7 @@ tresult PLUGIN_API BlockPieces::QueueView::getPoint(int32 index, int32& sampleOf
 
     int32 offset = 0;
     const auto result = source->getPoint(first + index, offset, value);
-    sampleOffset = span.position(offset) - span.start;
+    sampleOffset = span.inPiece(offset);
     return result;
 }
 
@@ -165,7 +171,7 @@ tresult PLUGIN_API BlockPieces::EventsView::getEvent(int32 index, Vst::Event& e)
         return kInvalidArgument;
 
     const auto result = source->getEvent(first + index, e);
-    e.sampleOffset = span.position(e.sampleOffset) - span.start;
+    e.sampleOffset = span.inPiece(e.sampleOffset);
     return result;
 }
 

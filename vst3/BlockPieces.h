@@ -15,7 +15,9 @@ namespace quorbell::vst3
 // consecutive pieces of at most the announced size instead, and sounds as the same audio sent in
 // pieces does: each piece sees the bus channels advanced to its start, the parameter points and
 // input events whose offsets fall inside it (offsets made relative to it; an offset outside the
-// block counts as its first or last sample), and the host's process context advanced to it. The
+// block counts as its first or last sample, and one a host listed out of order, which may reach a
+// neighbouring piece, is kept within the piece it reaches), and the host's process context
+// advanced to it. The
 // output parameter changes and output events go to the last piece only: the framework reports a
 // parameter the plug-in changed at offset 0 of the block, once, whichever piece changed it.
 //
@@ -58,14 +60,17 @@ public:
     }
 
 private:
-    // Where in the block a point or event belongs: its offset, kept within the block.
+    // A piece of the block: samples [start, end) of `blockLength`.
     struct Span
     {
         Steinberg::int32 start;
         Steinberg::int32 end;
         Steinberg::int32 blockLength;
 
+        // Where in the block a point or event belongs: its offset, kept within the block.
         Steinberg::int32 position(Steinberg::int32 offset) const;
+        // The offset a point or event of this piece is given: relative to the piece, within it.
+        Steinberg::int32 inPiece(Steinberg::int32 offset) const;
     };
 
     // One parameter's points of a piece: the host queue's points [first, first + count).

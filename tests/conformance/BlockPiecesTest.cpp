@@ -261,6 +261,28 @@ TEST(BlockPieces, LongBlockReachesTheFrameworkInAnnouncedPieces)
     }
 }
 
+// A host that lists points or events out of order has some of them reach a neighbouring piece;
+// there they sit at the piece's nearer end, never at an offset outside it.
+TEST(BlockPieces, OutOfOrderPointsAndEventsStayWithinThePieceTheyReach)
+{
+    using Points = std::map<Vst::ParamID, std::vector<std::pair<int32, double>>>;
+    using Events = std::vector<std::pair<int32, int16>>;
+
+    BlockPieces pieces;
+    HostBlock<Vst::Sample32> block;
+    block.changes = HostParameterChanges({{1, 600, 0.3}, {1, 100, 0.2}});
+    block.events = HostEvents({600, 100});
+    const auto seen = cut(pieces, block);
+
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].points, (Points{{1, {{511, 0.3}}}}));
+    EXPECT_EQ(seen[0].events, (Events{{511, 0}}));
+    EXPECT_EQ(seen[1].points, (Points{{1, {{0, 0.2}}}}));
+    EXPECT_EQ(seen[1].events, (Events{{0, 1}}));
+    EXPECT_EQ(seen[2].points, Points{});
+    EXPECT_EQ(seen[2].events, Events{});
+}
+
 TEST(BlockPieces, BlockOfTheAnnouncedSizePassesAsItCame)
 {
     BlockPieces pieces;
