@@ -39,11 +39,14 @@ for plugin in sorvane kestrum ondrel; do
         "$fuzz/corpus/$plugin" "$root/fuzz/corpus"
 done
 
-# The same sanitized build also runs the long-block tests: blocks longer than the host announced,
-# through each plug-in's VST 3 module, where a write past the framework's input copy would show,
-# and the cutting of such blocks on its own. Only these tests are built there; the others run in
-# the main build above.
+# The same sanitized build also runs the process-call tests through each plug-in's VST 3 module,
+# where a read or write past the host's arrays or the framework's input copy would show: blocks
+# longer than the host announced and the cutting of such blocks on its own, and calls that break
+# the rules beside well-formed ones and the check of a call's buses on its own. Only these tests
+# are built there; the others run in the main build above.
 cmake --build "$fuzz" --parallel "$(nproc)" --target \
-    conformance_long_block_tests conformance_block_pieces_tests
-"${no_aslr[@]}" ctest --test-dir "$fuzz" -R '^conformance_(long_block|block_pieces)_tests$' \
+    conformance_long_block_tests conformance_block_pieces_tests \
+    conformance_malformed_process_tests conformance_arranged_buses_tests
+"${no_aslr[@]}" ctest --test-dir "$fuzz" \
+    -R '^conformance_(long_block|block_pieces|malformed_process|arranged_buses)_tests$' \
     --output-on-failure

@@ -2,7 +2,8 @@
 #
 # Gives the plug-in's VST 3 module our own entry point around the framework's factory: it creates
 # the framework's audio component with its stored state checked before the framework reads it
-# (vst3/ComponentState.cpp) and a block longer than announced cut into pieces the framework can
+# (vst3/ComponentState.cpp), a process call's buses checked before the framework reads them
+# (vst3/ArrangedBuses.cpp) and a block longer than announced cut into pieces the framework can
 # hold (vst3/BlockPieces.cpp). JUCE 7's wrapper has no way to change the classes of its factory, so
 # the module compiles the wrapper itself (vst3/Vst3Entry.cpp, entry point renamed and wrapped) in
 # place of the copy that JUCE's client library would add, and keeps that library's compile
@@ -30,6 +31,7 @@ function(quorbell_add_vst3_entry plugin)
         "${QUORBELL_VST3_ENTRY_DIR}/Vst3Entry.cpp"
         "${QUORBELL_VST3_ENTRY_DIR}/ModuleFactory.cpp"
         "${QUORBELL_VST3_ENTRY_DIR}/ComponentState.cpp"
+        "${QUORBELL_VST3_ENTRY_DIR}/ArrangedBuses.cpp"
         "${QUORBELL_VST3_ENTRY_DIR}/BlockPieces.cpp")
     target_link_options(${module} PRIVATE
         "LINKER:--version-script=${QUORBELL_VST3_ENTRY_DIR}/Vst3Exports.map")

@@ -8,6 +8,7 @@
 #include <juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp>
 #undef GetPluginFactory
 
+#include "ArrangedBuses.h"
 #include "BlockPieces.h"
 #include "ComponentState.h"
 #include "ModuleFactory.h"
@@ -22,11 +23,15 @@ using namespace Steinberg;
 // The framework's audio component. A host hands setState the whole state it stored: the
 // plug-in's block and the framework's trailer. A state larger than any we write is refused
 // unread; otherwise the trailer is checked before the framework reads it, and the framework is
-// given the state without it where it is damaged.
+// given the state without it where it is damaged. A process call's buses are checked before the
+// framework reads them, and a block longer than announced reaches it in pieces it can hold.
 class CheckedComponent final : public juce::JuceVST3Component
 {
 public:
-    using JuceVST3Component::JuceVST3Component;
+    explicit CheckedComponent(Vst::IHostApplication* host) : JuceVST3Component(host)
+    {
+        recordArrangement();
+    }
 
     tresult PLUGIN_API setState(IBStream* state) override
     {
@@ -42,10 +47,24 @@ public:
         return JuceVST3Component::setState(checked);
     }
 
+    // Only here does the framework change its buses' channel counts: switching a bus on or off
+    // keeps its arrangement.
+    tresult PLUGIN_API setBusArrangements(Vst::SpeakerArrangement* inputs, int32 numIns,
+                                          Vst::SpeakerArrangement* outputs, int32 numOuts) override
+    {
+        const auto result = JuceVST3Component::setBusArrangements(inputs, numIns, outputs, numOuts);
+        recordArrangement();
+        return result;
+    }
+
     // The setup the framework accepted: its block size is the one the framework's input copy
-    // holds until the next setup.
+    // holds until the next setup. A setup for blocks of no samples never reaches it, so that the
+    // input copy and the size the blocks are cut to stay one.
     tresult PLUGIN_API setupProcessing(Vst::ProcessSetup& setup) override
     {
+        if (setup.maxSamplesPerBlock < 1)
+            return kInvalidArgument;
+
         const auto result = JuceVST3Component::setupProcessing(setup);
         if (result == kResultTrue)
         {
@@ -55,16 +74,34 @@ public:
         return result;
     }
 
-    // A block longer than announced reaches the framework in pieces it can hold.
     tresult PLUGIN_API process(Vst::ProcessData& data) override
     {
-        return pieces.process(data, announcedMaximum.load(std::memory_order_relaxed),
-                              sampleSize.load(std::memory_order_relaxed),
-                              [this](Vst::ProcessData& piece)
-                              { return JuceVST3Component::process(piece); });
+        const auto size = sampleSize.load(std::memory_order_relaxed);
+        return buses.process(
+            data, size,
+            [this, size](Vst::ProcessData& checked)
+            {
+                return pieces.process(
+                    checked, announcedMaximum.load(std::memory_order_relaxed), size,
+                    [this](Vst::ProcessData& piece) { return JuceVST3Component::process(piece); });
+            });
     }
 
 private:
+    // The channel count of each audio bus, as the framework compares a call's buses with it.
+    void recordArrangement()
+    {
+        for (const auto direction : {Vst::kInput, Vst::kOutput})
+            buses.arrange(direction, getBusCount(Vst::kAudio, direction),
+                          [this, direction](int32 bus)
+                          {
+                              Vst::BusInfo info{};
+                              return getBusInfo(Vst::kAudio, direction, bus, info) == kResultTrue
+                                         ? info.channelCount
+                                         : 0;
+                          });
+    }
+
     // From the start, block by block, as the framework reads a stream whose size it cannot
     // trust, but never more than one byte past the largest state we take: a larger one is
     // refused without being read to its end.
@@ -100,6 +137,7 @@ private:
     // prepares its input copy for 1024 samples when the component is initialised.
     std::atomic<int32> announcedMaximum{1024};
     std::atomic<int32> sampleSize{Vst::kSample32};
+    quorbell::vst3::ArrangedBuses buses;
     quorbell::vst3::BlockPieces pieces;
 };
 

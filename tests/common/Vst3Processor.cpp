@@ -5,6 +5,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
+#include <cmath>
+
 #define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>
 #undef JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY
@@ -23,13 +26,13 @@ struct Vst3Processor::Loaded
     double sampleRate;
     std::string error;
 
-    Loaded(const std::string& bundlePath, int numChannels, int maxBlock, double rate)
+    Loaded(const std::string& bundlePath, int numChannels, int maxBlock, double rate, Start how)
         : component(bundlePath), sampleRate(rate)
     {
-        error = start(numChannels, maxBlock);
+        error = start(numChannels, maxBlock, how);
     }
 
-    std::string start(int numChannels, int maxBlock)
+    std::string start(int numChannels, int maxBlock, Start how)
     {
         if (!component.error().empty())
             return component.error();
@@ -48,9 +51,10 @@ struct Vst3Processor::Loaded
             audio.activateBus(Vst::kAudio, Vst::kOutput, 0, true) != kResultTrue)
             return "the main buses did not activate";
 
-        Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, maxBlock, sampleRate};
-        if (maxBlock > 0 && processor->setupProcessing(setup) != kResultTrue)
+        if (maxBlock > 0 && setup(maxBlock) != kResultTrue)
             return "the processing setup was refused";
+        if (how == Start::setUpOnly)
+            return {};
         active = audio.setActive(true) == kResultOk;
         if (!active)
             return "the component did not activate";
@@ -60,19 +64,29 @@ struct Vst3Processor::Loaded
         return {};
     }
 
-    // The host stops and deactivates the component before the controller and the component go.
-    ~Loaded()
+    tresult setup(int maxBlock)
+    {
+        Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, maxBlock, sampleRate};
+        return processor->setupProcessing(setup);
+    }
+
+    void deactivate()
     {
         if (processing)
             processor->setProcessing(false);
         if (active)
             component.component().setActive(false);
+        processing = false;
+        active = false;
     }
+
+    // The host stops and deactivates the component before the controller and the component go.
+    ~Loaded() { deactivate(); }
 };
 
 Vst3Processor::Vst3Processor(const std::string& bundlePath, int numChannels, int maxBlock,
-                             double sampleRate)
-    : loaded(std::make_unique<Loaded>(bundlePath, numChannels, maxBlock, sampleRate))
+                             double sampleRate, Start start)
+    : loaded(std::make_unique<Loaded>(bundlePath, numChannels, maxBlock, sampleRate, start))
 {
 }
 
@@ -137,6 +151,47 @@ int Vst3Processor::process(const Channels& input, Channels& output, int start, i
     data.outputs = &outputBus;
     data.inputParameterChanges = &changes;
     data.processContext = &context;
+    return process(data);
+}
+
+int Vst3Processor::process(Vst::ProcessData& data)
+{
     return loaded->processor->process(data);
+}
+
+int Vst3Processor::setup(int maxBlock)
+{
+    return loaded->setup(maxBlock);
+}
+
+void Vst3Processor::deactivate()
+{
+    loaded->deactivate();
+}
+
+Vst3Processor::Channels testSignal(int numChannels, int length, float peak, double sampleRate)
+{
+    constexpr double twoPi = 6.283185307179586;
+    Vst3Processor::Channels channels((size_t)numChannels, std::vector<float>((size_t)length));
+    for (int c = 0; c < numChannels; ++c)
+    {
+        for (int i = 0; i < length; ++i)
+        {
+            const auto t = i / sampleRate;
+            channels[(size_t)c][(size_t)i] =
+                peak * (0.65f * (float)std::sin(twoPi * 220.0 * t + c) +
+                        0.35f * (float)std::sin(twoPi * 3100.0 * t));
+        }
+    }
+    return channels;
+}
+
+float largestDifference(const Vst3Processor::Channels& a, const Vst3Processor::Channels& b)
+{
+    float largest = 0.0f;
+    for (size_t c = 0; c < a.size(); ++c)
+        for (size_t i = 0; i < a[c].size(); ++i)
+            largest = std::max(largest, std::abs(a[c][i] - b[c][i]));
+    return largest;
 }
 } // namespace quorbell::test

@@ -3,81 +3,32 @@
 // blocks of the announced size, with a parameter change inside the long block taking effect in
 // the piece it falls in, and nothing written outside the plug-in's buffers (the sanitized build
 // runs this test to see the last part).
+#include "common/BundleCases.h"
 #include "common/Vst3Processor.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <ostream>
 #include <string>
 #include <tuple>
 
 namespace
 {
+using PluginCase = quorbell::test::BundleCase;
+using quorbell::test::largestDifference;
 using quorbell::test::ParameterPoint;
+using quorbell::test::testSignal;
 using quorbell::test::Vst3Processor;
+
+const auto& plugins = quorbell::test::bundleCases;
 
 constexpr double sampleRate = 44100.0;
 constexpr int announced = 512;
 constexpr int processed = 0; // kResultTrue
-constexpr double twoPi = 6.283185307179586;
-
-struct PluginCase
-{
-    const char* name;
-    const char* bundle;
-    // A host parameter whose value changes the sound, and the two values the long block moves it
-    // to: the first early in the block, the second in a later piece.
-    const char* parameter;
-    double early;
-    double late;
-    // Peak of the test signal: Sorvane's is driven past full scale so that its bypass is heard
-    // in mono too, where a quiet signal passes its clipper unchanged.
-    float peak;
-    // Largest difference two correct runs may show: each instance draws its own noise, which the
-    // bundles do not let a host seed. Sorvane's hiss is 1.5849e-5 times a pink value whose filter
-    // sums stay below 7.6 in magnitude, so two runs differ by less than 2.5e-4 (the output clamp
-    // only narrows that). Kestrum's dither is a step or two of 24 bits through its oversampling
-    // filters; Ondrel's, below 2^-22, goes through a ±9 dB peak whose impulse response sums to
-    // less than 3.7: under 2e-6 either way, with the float rounding the noise shifts. A change in
-    // the wrong piece moves the level by several dB.
-    float bound;
-};
-
-const PluginCase plugins[] = {
-    {"Sorvane", SORVANE_VST3_PATH, "Bypass", 1.0, 0.0, 1.2f, 2.5e-4f},
-    {"Kestrum", KESTRUM_VST3_PATH, "Output Gain", 0.5, 0.25, 0.3f, 1.0e-5f},
-    {"Ondrel", ONDREL_VST3_PATH, "High-Mid", 1.0, 0.0, 0.3f, 1.0e-5f},
-};
 
 const int channelCounts[] = {1, 2};
 const int lengths[] = {513, 521, 1300, 4096};
-
-Vst3Processor::Channels testSignal(int numChannels, int length, float peak)
-{
-    Vst3Processor::Channels channels((size_t)numChannels, std::vector<float>((size_t)length));
-    for (int c = 0; c < numChannels; ++c)
-    {
-        for (int i = 0; i < length; ++i)
-        {
-            const auto t = i / sampleRate;
-            channels[(size_t)c][(size_t)i] =
-                peak * (0.65f * (float)std::sin(twoPi * 220.0 * t + c) +
-                        0.35f * (float)std::sin(twoPi * 3100.0 * t));
-        }
-    }
-    return channels;
-}
-
-float largestDifference(const Vst3Processor::Channels& a, const Vst3Processor::Channels& b)
-{
-    float largest = 0.0f;
-    for (size_t c = 0; c < a.size(); ++c)
-        for (size_t i = 0; i < a[c].size(); ++i)
-            largest = std::max(largest, std::abs(a[c][i] - b[c][i]));
-    return largest;
-}
 
 // The audio through a fresh instance, as blocks of `blockSize` samples; each point goes to the
 // block its offset falls in.
@@ -123,7 +74,7 @@ TEST_P(LongBlockTest, SoundsAsTheSameAudioInAnnouncedBlocks)
         id = *found;
     }
 
-    const auto input = testSignal(numChannels, length, plugin.peak);
+    const auto input = testSignal(numChannels, length, plugin.peak, sampleRate);
     // The second point lies in the middle of what follows the first announced block, so in the
     // second piece or a later one.
     const std::vector<ParameterPoint> points = {
@@ -165,7 +116,7 @@ TEST(LongBlockWithoutSetup, SoundsAsTheSameAudioInDefaultBlocks)
     for (const auto& plugin : plugins)
     {
         SCOPED_TRACE(plugin.name);
-        const auto input = testSignal(2, length, plugin.peak);
+        const auto input = testSignal(2, length, plugin.peak, sampleRate);
         const auto whole = processInBlocks(plugin, 2, input, length, {}, 0);
         const auto inPieces = processInBlocks(plugin, 2, input, frameworkDefault, {}, 0);
         EXPECT_LE(largestDifference(whole, inPieces), plugin.bound);
@@ -173,11 +124,12 @@ TEST(LongBlockWithoutSetup, SoundsAsTheSameAudioInDefaultBlocks)
 }
 
 // A long block that the component's piece views cannot hold (here: more parameter queues than
-// they have room for) is refused whole; the host's output is left as it was.
-TEST(LongBlockRefusal, BlockBeyondTheViewsIsRefusedUntouched)
+// they have room for) is refused whole, and leaves silence: the host must not play the stale audio
+// its output buffer held.
+TEST(LongBlockRefusal, BlockBeyondTheViewsIsRefusedSilent)
 {
     constexpr int length = 1300;
-    constexpr float untouched = 7.0f;
+    constexpr float stale = 7.0f;
 
     Vst3Processor host(KESTRUM_VST3_PATH, 2, announced, sampleRate);
     ASSERT_EQ(host.error(), "");
@@ -186,12 +138,12 @@ TEST(LongBlockRefusal, BlockBeyondTheViewsIsRefusedUntouched)
     for (unsigned id = 0; id < 300; ++id)
         points.push_back({id + 0x10000u, 0, 0.5});
 
-    const auto input = testSignal(2, length, 0.3f);
-    Vst3Processor::Channels output(2, std::vector<float>(length, untouched));
+    const auto input = testSignal(2, length, 0.3f, sampleRate);
+    Vst3Processor::Channels output(2, std::vector<float>(length, stale));
     EXPECT_NE(host.process(input, output, 0, length, points), processed);
     for (const auto& channel : output)
         EXPECT_TRUE(std::all_of(channel.begin(), channel.end(),
-                                [](float sample) { return sample == untouched; }));
+                                [](float sample) { return sample == 0.0f; }));
 
     EXPECT_EQ(host.process(input, output, 0, announced, points), processed)
         << "a block of the announced size still passes";
