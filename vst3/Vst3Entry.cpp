@@ -58,8 +58,8 @@ public:
     }
 
     // The setup the framework accepted: its block size is the one the framework's input copy
-    // holds until the next setup. A setup for blocks of no samples never reaches it, so that the
-    // input copy and the size the blocks are cut to stay one.
+    // holds until the next setup. A setup for blocks of less than a sample never reaches it, so
+    // that the input copy and the size the blocks are cut to stay one.
     tresult PLUGIN_API setupProcessing(Vst::ProcessSetup& setup) override
     {
         if (setup.maxSamplesPerBlock < 1)
