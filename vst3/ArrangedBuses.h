@@ -14,7 +14,8 @@ namespace quorbell::vst3
 //  - a bus array must not be null where its count is above 0, nor the count below 0;
 //  - each of the component's buses must have the arranged number of channels, or none (as a host
 //    passes a bus it has switched off: no channel pointer is read then).
-// Bus structs beyond the component's own buses are left to the framework, which checks them.
+// Bus structs beyond the component's own are passed on as they came: the framework then takes the
+// call as silence, and clears the outputs.
 //
 // A call that fails the check is refused with kResultFalse, except one of no samples: that is a
 // host flushing its parameter changes, which pass on in a call without buses. Whatever the answer
@@ -31,7 +32,7 @@ public:
     static constexpr Steinberg::int32 maxBuses = 8; // of one direction; our plug-ins have one
 
     // Records that the component has `numBuses` audio buses in `direction`, bus b having
-    // `channelsOf (b)` channels. Buses past `maxBuses` are not recorded and count as beyond the
+    // `channelsOf(b)` channels. Buses past `maxBuses` are not recorded and count as beyond the
     // component's own.
     template <typename ChannelsOf>
     void arrange(Steinberg::Vst::BusDirection direction, Steinberg::int32 numBuses,

@@ -17,9 +17,9 @@ namespace quorbell::vst3
 // input events whose offsets fall inside it (offsets made relative to it; an offset outside the
 // block counts as its first or last sample, and one a host listed out of order, which may reach a
 // neighbouring piece, is kept within the piece it reaches), and the host's process context
-// advanced to it. The
-// output parameter changes and output events go to the last piece only: the framework reports a
-// parameter the plug-in changed at offset 0 of the block, once, whichever piece changed it.
+// advanced to it. The output parameter changes and output events go to the last piece only: the
+// framework reports a parameter the plug-in changed at offset 0 of the block, once, whichever
+// piece changed it.
 //
 // All views live in fixed-capacity members, so cutting a block allocates nothing and takes no
 // lock on the audio thread. A long block that does not fit them (more buses, channels or
