@@ -3,6 +3,8 @@
 #include "SameId.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <tuple>
 #include <utility>
 
@@ -30,24 +32,50 @@ std::pair<int32, int32> rangeIn(int32 total, int32 start, int32 end, PositionOf&
     return {before, std::max(0, upToEnd - before)};
 }
 
+// A sample position `samples` on from `position`. Positions count samples exactly, so one past
+// what int64 holds is kept at that end: a faulty host's transport stops there instead of wrapping
+// round to the other end.
+int64 movedOn(int64 position, int32 samples)
+{
+    int64 sum = 0;
+    if (!__builtin_add_overflow(position, samples, &sum))
+        return sum;
+    return samples > 0 ? std::numeric_limits<int64>::max() : std::numeric_limits<int64>::min();
+}
+
 // The host's transport as it stands `samples` into the block: what the framework hands the
 // processor's play head for the piece that starts there.
 void advance(Vst::ProcessContext& context, int32 samples)
 {
     using Context = Vst::ProcessContext;
 
-    context.projectTimeSamples += samples;
+    context.projectTimeSamples = movedOn(context.projectTimeSamples, samples);
     if ((context.state & Context::kContTimeValid) != 0)
-        context.continousTimeSamples += samples;
-    if (context.sampleRate <= 0.0)
+        context.continousTimeSamples = movedOn(context.continousTimeSamples, samples);
+    // Written so that a NaN rate, which no comparison holds for, is refused with the rest.
+    if (!(context.sampleRate > 0.0))
         return;
 
+    // The system time and the musical position follow from the host's rate and tempo. When those
+    // give an advance no int64 or double holds, or a clock reading past the end of int64, the
+    // host's numbers are wrong and no advanced value would mean anything: the piece keeps the
+    // host's own reading, which is at least right for the block's start.
     const auto seconds = samples / context.sampleRate;
     if ((context.state & Context::kSystemTimeValid) != 0)
-        context.systemTime += (int64)(seconds * 1.0e9);
+    {
+        const auto nanoseconds = seconds * 1.0e9;
+        int64 later = 0;
+        if (std::abs(nanoseconds) < 0x1p63 && // int64 holds every whole number below 2^63
+            !__builtin_add_overflow(context.systemTime, (int64)nanoseconds, &later))
+            context.systemTime = later;
+    }
     if ((context.state & Context::kProjectTimeMusicValid) != 0 &&
         (context.state & Context::kTempoValid) != 0)
-        context.projectTimeMusic += seconds * context.tempo / 60.0;
+    {
+        const auto music = context.projectTimeMusic + seconds * context.tempo / 60.0;
+        if (std::isfinite(music))
+            context.projectTimeMusic = music;
+    }
 }
 
 template <typename Interface>

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -72,6 +74,7 @@ struct SeenPiece
     std::vector<std::pair<int32, int16>> events; // offset, pitch (the host's event index)
     int64 projectTimeSamples;
     int64 continousTimeSamples;
+    int64 systemTime;
     double projectTimeMusic;
     bool hasOutputChanges;
 };
@@ -116,6 +119,7 @@ SeenPiece see(Vst::ProcessData& piece, Sample* const* hostInputs, Sample* const*
     }
     seen.projectTimeSamples = piece.processContext->projectTimeSamples;
     seen.continousTimeSamples = piece.processContext->continousTimeSamples;
+    seen.systemTime = piece.processContext->systemTime;
     seen.projectTimeMusic = piece.processContext->projectTimeMusic;
     seen.hasOutputChanges = piece.outputParameterChanges != nullptr;
     return seen;
@@ -160,12 +164,13 @@ template <typename Sample> struct HostBlock
         }
 
         context.state = Vst::ProcessContext::kPlaying | Vst::ProcessContext::kContTimeValid |
-                        Vst::ProcessContext::kTempoValid |
+                        Vst::ProcessContext::kSystemTimeValid | Vst::ProcessContext::kTempoValid |
                         Vst::ProcessContext::kProjectTimeMusicValid;
         context.sampleRate = 48000.0;
         context.tempo = 120.0;
         context.projectTimeSamples = 96000;
         context.continousTimeSamples = 7;
+        context.systemTime = 5'000'000'000;
         context.projectTimeMusic = 4.0;
 
         data.symbolicSampleSize =
@@ -208,6 +213,7 @@ void expectPieces(const std::vector<SeenPiece>& seen)
          Events{{0, 0}, {511, 1}},
          96000,
          7,
+         5'000'000'000,
          4.0,
          false},
         {512,
@@ -217,6 +223,7 @@ void expectPieces(const std::vector<SeenPiece>& seen)
          Events{{0, 2}},
          96512,
          519,
+         5'010'666'666,
          4.0 + 512.0 / 24000.0,
          false},
         {276,
@@ -226,6 +233,7 @@ void expectPieces(const std::vector<SeenPiece>& seen)
          Events{{275, 3}},
          97024,
          1031,
+         5'021'333'333,
          4.0 + 1024.0 / 24000.0,
          true},
     };
@@ -241,6 +249,7 @@ void expectPieces(const std::vector<SeenPiece>& seen)
         EXPECT_EQ(seen[i].events, expected[i].events);
         EXPECT_EQ(seen[i].projectTimeSamples, expected[i].projectTimeSamples);
         EXPECT_EQ(seen[i].continousTimeSamples, expected[i].continousTimeSamples);
+        EXPECT_EQ(seen[i].systemTime, expected[i].systemTime);
         EXPECT_DOUBLE_EQ(seen[i].projectTimeMusic, expected[i].projectTimeMusic);
         EXPECT_EQ(seen[i].hasOutputChanges, expected[i].hasOutputChanges);
     }
@@ -281,6 +290,93 @@ TEST(BlockPieces, OutOfOrderPointsAndEventsStayWithinThePieceTheyReach)
     EXPECT_EQ(seen[1].events, (Events{{0, 1}}));
     EXPECT_EQ(seen[2].points, Points{});
     EXPECT_EQ(seen[2].events, Events{});
+}
+
+// A faulty host's transport: a piece's sample positions stop at the ends of int64 instead of
+// wrapping, and a system time or musical position the rate and tempo cannot advance to a number
+// that fits stays as the host gave it. The host's block and 120 beats a minute otherwise.
+TEST(BlockPieces, HostileTransportNumbersStayWithinRange)
+{
+    using Positions = std::array<int64, 3>;
+    using Music = std::array<double, 3>;
+    constexpr auto top = std::numeric_limits<int64>::max();
+    constexpr auto bottom = std::numeric_limits<int64>::min();
+    constexpr auto largest = std::numeric_limits<double>::max();
+    constexpr auto nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr auto infinity = std::numeric_limits<double>::infinity();
+
+    // The host's block as HostBlock hands it over, advanced by 0, 512 and 1024 samples.
+    constexpr Positions project{96000, 96512, 97024};
+    constexpr Positions continuous{7, 519, 1031};
+    constexpr Positions system{5'000'000'000, 5'010'666'666, 5'021'333'333};
+    constexpr Positions systemAsGiven{5'000'000'000, 5'000'000'000, 5'000'000'000};
+    constexpr Music music{4.0, 4.0 + 512.0 / 24000.0, 4.0 + 1024.0 / 24000.0};
+    constexpr Music musicAsGiven{4.0, 4.0, 4.0};
+
+    struct Case
+    {
+        const char* name;
+        void (*spoil)(Vst::ProcessContext&);
+        Positions projectTimeSamples;
+        Positions continousTimeSamples;
+        Positions systemTime;
+        Music projectTimeMusic;
+    };
+    const Case cases[] = {
+        {"NaN sample rate", [](auto& c) { c.sampleRate = nan; }, project, continuous, systemAsGiven,
+         musicAsGiven},
+        // 512 samples take 5.12e302 seconds: too many nanoseconds for an int64, while a double
+        // still holds the beats.
+        {"sample rate of 1e-300", [](auto& c) { c.sampleRate = 1e-300; }, project, continuous,
+         systemAsGiven, Music{4.0, 1.024e303, 2.048e303}},
+        {"sample rate of -0", [](auto& c) { c.sampleRate = -0.0; }, project, continuous,
+         systemAsGiven, musicAsGiven},
+        {"negative sample rate", [](auto& c) { c.sampleRate = -48000.0; }, project, continuous,
+         systemAsGiven, musicAsGiven},
+        {"positions at the top",
+         [](auto& c) { c.projectTimeSamples = c.continousTimeSamples = top; },
+         Positions{top, top, top}, Positions{top, top, top}, system, music},
+        {"positions near the top",
+         [](auto& c)
+         {
+             c.projectTimeSamples = top - 600;
+             c.continousTimeSamples = top - 1000;
+         },
+         Positions{top - 600, top - 88, top}, Positions{top - 1000, top - 488, top}, system, music},
+        {"positions at the bottom",
+         [](auto& c) { c.projectTimeSamples = c.continousTimeSamples = bottom; },
+         Positions{bottom, bottom + 512, bottom + 1024},
+         Positions{bottom, bottom + 512, bottom + 1024}, system, music},
+        {"system time at the top", [](auto& c) { c.systemTime = top; }, project, continuous,
+         Positions{top, top, top}, music},
+        {"largest tempo at the largest position",
+         [](auto& c) { c.tempo = c.projectTimeMusic = largest; }, project, continuous, system,
+         Music{largest, largest, largest}},
+        {"infinite tempo", [](auto& c) { c.tempo = infinity; }, project, continuous, system,
+         musicAsGiven},
+        {"NaN tempo", [](auto& c) { c.tempo = nan; }, project, continuous, system, musicAsGiven},
+    };
+
+    BlockPieces pieces;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        HostBlock<Vst::Sample32> block;
+        c.spoil(block.context);
+        const auto seen = cut(pieces, block);
+
+        ASSERT_EQ(seen.size(), 3u);
+        for (size_t i = 0; i < seen.size(); ++i)
+        {
+            SCOPED_TRACE("piece " + std::to_string(i));
+            EXPECT_EQ(seen[i].projectTimeSamples, c.projectTimeSamples[i]);
+            EXPECT_EQ(seen[i].continousTimeSamples, c.continousTimeSamples[i]);
+            EXPECT_EQ(seen[i].systemTime, c.systemTime[i]);
+            // EXPECT_DOUBLE_EQ allows four steps, and infinity is one past the largest double.
+            EXPECT_TRUE(std::isfinite(seen[i].projectTimeMusic)) << seen[i].projectTimeMusic;
+            EXPECT_DOUBLE_EQ(seen[i].projectTimeMusic, c.projectTimeMusic[i]);
+        }
+    }
 }
 
 TEST(BlockPieces, BlockOfTheAnnouncedSizePassesAsItCame)
