@@ -1,8 +1,11 @@
 #include "aax/EffectInstance.h"
 
 #include "aax/StemFormats.h"
+#include "common/LargestPreparedBlock.h"
+#include "common/PreparedSizePieces.h"
 #include "common/StoredStateSize.h"
 
+#include <cmath>
 #include <limits>
 
 namespace quorbell::aax
@@ -33,7 +36,9 @@ EffectInstance::~EffectInstance()
 Result EffectInstance::prepare(StemFormat input, StemFormat output, double newSampleRate,
                                std::int32_t maximumBlockSize)
 {
-    if (!(newSampleRate > 0.0) || maximumBlockSize <= 0)
+    // Filters and delays are computed from the rate, and an infinite one makes no more sense of
+    // them than a rate of zero.
+    if (!std::isfinite(newSampleRate) || newSampleRate <= 0.0 || maximumBlockSize <= 0)
         return Result::invalidArgument;
 
     const auto layout = acceptedMainLayout(*processor, input, output);
@@ -50,7 +55,9 @@ Result EffectInstance::prepare(StemFormat input, StemFormat output, double newSa
         return Result::unsupportedFormat;
 
     sampleRate = newSampleRate;
-    largestBlockSize = maximumBlockSize;
+    // Preparing for a huge maximum can take minutes, or more memory than there is.
+    largestBlockSize =
+        juce::jmin(static_cast<int>(maximumBlockSize), quorbell::largestPreparedBlock);
     numBufferChannels =
         juce::jmax(processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels());
     prepareProcessor(largestBlockSize);
@@ -77,20 +84,30 @@ Result EffectInstance::render(float* const* channels, std::int32_t numChannels,
     const juce::ScopedLock lock(processor->getCallbackLock());
 
     // Hosts normally announce their largest block up front; when one still grows past it, the
-    // processor is prepared again here on the audio thread, without a release in between.
-    if (numSamples > largestBlockSize)
+    // processor is prepared again here on the audio thread, without a release in between, though
+    // never beyond the size prepare keeps to.
+    const auto neededBlockSize =
+        juce::jmin(static_cast<int>(numSamples), quorbell::largestPreparedBlock);
+    if (neededBlockSize > largestBlockSize)
     {
-        largestBlockSize = numSamples;
+        largestBlockSize = neededBlockSize;
         prepareProcessor(largestBlockSize);
     }
 
+    // The bypass is read once, so that a block cut into pieces is either processed or bypassed
+    // as a whole, like any other block.
+    const auto bypassed = parameters->isBypassed();
     juce::AudioBuffer<float> buffer(channels, numChannels, numSamples);
-    midi.clear();
+    quorbell::processInPreparedSizePieces(buffer, largestBlockSize,
+                                          [this, bypassed](juce::AudioBuffer<float>& piece)
+                                          {
+                                              midi.clear();
 
-    if (parameters->isBypassed())
-        processor->processBlockBypassed(buffer, midi);
-    else
-        processor->processBlock(buffer, midi);
+                                              if (bypassed)
+                                                  processor->processBlockBypassed(piece, midi);
+                                              else
+                                                  processor->processBlock(piece, midi);
+                                          });
 
     return Result::success;
 }

@@ -57,6 +57,8 @@ private:
     juce::MidiBuffer midi;
     bool prepared = false;
     double sampleRate = 0.0;
+    // The size the processor is prepared for, never above quorbell::largestPreparedBlock; a longer
+    // block is rendered in pieces of it.
     int largestBlockSize = 0;
     int numBufferChannels = 0;
 

@@ -1,10 +1,12 @@
 // The layer behind the AAX entry points, driven with a processor that records what the layer
-// does to it: which processors get prepared, on which thread, with or without a release, whether
-// the callback lock is held while a block is processed, and which editors live when.
+// does to it: which processors get prepared, on which thread, with or without a release, which
+// stretches of the host's buffers it is handed, whether the callback lock is held while a block is
+// processed, and which editors live when.
 
 #include "AaxHost.h"
 #include "aax/EffectModule.h"
 #include "aax/RecordingDescription.h"
+#include "common/LargestPreparedBlock.h"
 #include "common/StoredStateSize.h"
 #include "common/XHostWindow.h"
 
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -44,10 +47,21 @@ struct Journal
         bool releasedBefore;
     };
 
+    // Where in the host's first channel a processed or bypassed block starts, and its length.
+    struct Stretch
+    {
+        const float* start;
+        int length;
+        bool bypassed;
+    };
+
     std::mutex mutex;
     int constructed = 0;
     int destroyed = 0;
     std::vector<Preparation> preparations;
+    std::vector<Stretch> stretches;
+    // Called as each block is processed, the way a host thread may act in the middle of one.
+    std::function<void()> whileProcessing;
     int releases = 0;
     int processedBlocks = 0;
     bool lockHeldWhileProcessing = true;
@@ -137,12 +151,24 @@ public:
             });
         other.join();
 
+        if (journal.whileProcessing)
+            journal.whileProcessing();
         buffer.applyGain(0.5f);
 
         const std::lock_guard<std::mutex> guard(journal.mutex);
         ++journal.processedBlocks;
+        journal.stretches.push_back({buffer.getReadPointer(0), buffer.getNumSamples(), false});
         journal.lockHeldWhileProcessing =
             journal.lockHeldWhileProcessing && !lockTakenByOtherThread;
+    }
+
+    void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+    {
+        {
+            const std::lock_guard<std::mutex> guard(journal.mutex);
+            journal.stretches.push_back({buffer.getReadPointer(0), buffer.getNumSamples(), true});
+        }
+        AudioProcessor::processBlockBypassed(buffer, midi);
     }
 
     double getTailLengthSeconds() const override { return 0.0; }
@@ -387,6 +413,81 @@ TEST(AaxLayerInstance, ALargerBlockPreparesAgainOnTheAudioThreadWithoutARelease)
     instance->destroy();
 }
 
+// However large a maximum or a block the host names, the processor is prepared for no more than
+// the largest prepared block. A longer block reaches it, processed or bypassed, as consecutive
+// pieces of the prepared size in the host's own buffers; a block up to that size reaches it whole.
+TEST(AaxLayerInstance, PreparesForNoMoreThanTheLargestPreparedBlockAndCutsLongerBlocks)
+{
+    constexpr int bound = quorbell::largestPreparedBlock;
+    SpyModule spy;
+    ASSERT_EQ(spy.module.startup(), Result::success);
+    Instance* instance = spy.module.create();
+    ASSERT_NE(instance, nullptr);
+
+    struct Row
+    {
+        std::int32_t announced;
+        int prepared;
+    };
+    const Row rows[]{{512, 512},
+                     {bound, bound},
+                     {bound + 1, bound},
+                     {1 << 24, bound},
+                     {std::numeric_limits<std::int32_t>::max(), bound}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.announced);
+        ASSERT_EQ(instance->prepare(StemFormat::mono, StemFormat::mono, 44100.0, row.announced),
+                  Result::success);
+        EXPECT_EQ(spy.journal.preparations.back().blockSize, row.prepared);
+    }
+
+    ASSERT_EQ(instance->prepare(StemFormat::mono, StemFormat::mono, 44100.0, 512), Result::success);
+    const auto preparationsBefore = spy.journal.preparations.size();
+
+    for (const bool bypassed : {true, false})
+    {
+        SCOPED_TRACE(bypassed ? "bypassed" : "processed");
+        ASSERT_EQ(instance->setParameterValue(masterBypassId, bypassed ? 1.0 : 0.0),
+                  Result::success);
+        spy.journal.stretches.clear();
+        Block longer(1, 2 * bound + 100);
+        ASSERT_EQ(longer.renderWith(*instance), Result::success);
+        EXPECT_TRUE(longer.isInputScaledBy(bypassed ? 1.0f : 0.5f));
+
+        std::vector<int> lengths;
+        const float* next = longer.pointers[0];
+        for (const auto& stretch : spy.journal.stretches)
+        {
+            EXPECT_EQ(stretch.start, next);
+            EXPECT_EQ(stretch.bypassed, bypassed);
+            next += stretch.length;
+            lengths.push_back(stretch.length);
+        }
+        EXPECT_EQ(lengths, (std::vector<int>{bound, bound, 100}));
+    }
+
+    ASSERT_EQ(spy.journal.preparations.size(), preparationsBefore + 1);
+    EXPECT_EQ(spy.journal.preparations.back().blockSize, bound);
+    EXPECT_FALSE(spy.journal.preparations.back().releasedBefore);
+
+    spy.journal.stretches.clear();
+    Block largest(1, bound);
+    ASSERT_EQ(largest.renderWith(*instance), Result::success);
+    ASSERT_EQ(spy.journal.stretches.size(), 1u);
+    EXPECT_EQ(spy.journal.stretches[0].start, largest.pointers[0]);
+    EXPECT_EQ(spy.journal.stretches[0].length, bound);
+
+    // The bypass switched while the first piece is processed waits for the next block.
+    spy.journal.whileProcessing = [instance] { instance->setParameterValue(masterBypassId, 1.0); };
+    Block switched(1, 2 * bound + 100);
+    ASSERT_EQ(switched.renderWith(*instance), Result::success);
+    EXPECT_TRUE(switched.isInputScaledBy(0.5f));
+    spy.journal.whileProcessing = nullptr;
+
+    instance->destroy();
+}
+
 TEST(AaxLayerInstance, RefusesFormatsAndBuffersThatDoNotFit)
 {
     SpyModule spy;
@@ -394,14 +495,20 @@ TEST(AaxLayerInstance, RefusesFormatsAndBuffersThatDoNotFit)
     Instance* instance = spy.module.create();
     ASSERT_NE(instance, nullptr);
 
+    constexpr double noRates[]{0.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity()};
+
     Block stereo(2, 64);
     EXPECT_EQ(stereo.renderWith(*instance), Result::notPrepared);
     EXPECT_EQ(instance->prepare(StemFormat::mono, StemFormat::stereo, 44100.0, 64),
               Result::unsupportedFormat);
     EXPECT_EQ(instance->prepare(StemFormat::surround51, StemFormat::surround51, 44100.0, 64),
               Result::unsupportedFormat);
-    EXPECT_EQ(instance->prepare(StemFormat::stereo, StemFormat::stereo, 0.0, 64),
-              Result::invalidArgument);
+    for (const auto rate : noRates)
+        EXPECT_EQ(instance->prepare(StemFormat::stereo, StemFormat::stereo, rate, 64),
+                  Result::invalidArgument)
+            << rate;
     EXPECT_EQ(instance->prepare(StemFormat::stereo, StemFormat::stereo, 44100.0, 0),
               Result::invalidArgument);
     EXPECT_EQ(stereo.renderWith(*instance), Result::notPrepared);
@@ -416,9 +523,13 @@ TEST(AaxLayerInstance, RefusesFormatsAndBuffersThatDoNotFit)
     EXPECT_EQ(instance->render(mono.pointers.data(), 1, -1), Result::invalidArgument);
     EXPECT_EQ(spy.journal.processedBlocks, 0);
 
-    // A refused change of format keeps the instance running as it was.
+    // A refused change of format or rate keeps the instance running as it was.
     EXPECT_EQ(instance->prepare(StemFormat::stereo, StemFormat::mono, 44100.0, 64),
               Result::unsupportedFormat);
+    for (const auto rate : noRates)
+        EXPECT_EQ(instance->prepare(StemFormat::stereo, StemFormat::stereo, rate, 64),
+                  Result::invalidArgument)
+            << rate;
     EXPECT_EQ(mono.renderWith(*instance), Result::success);
     EXPECT_TRUE(mono.isInputScaledBy(0.5f));
     EXPECT_EQ(spy.journal.releases, 0);
