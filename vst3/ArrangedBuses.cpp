@@ -24,8 +24,7 @@ bool ArrangedBuses::Direction::readable(const Vst::AudioBusBuffers* buses, int32
     if (numBuses < 0 || (numBuses > 0 && buses == nullptr))
         return false;
 
-    const auto own = std::min(numBuses, count.load(std::memory_order_relaxed));
-    for (int32 bus = 0; bus < own; ++bus)
+    for (int32 bus = 0; bus < own(numBuses); ++bus)
     {
         const auto numChannels = buses[bus].numChannels;
         if (numChannels != 0 &&
@@ -35,20 +34,24 @@ bool ArrangedBuses::Direction::readable(const Vst::AudioBusBuffers* buses, int32
     return true;
 }
 
+int32 ArrangedBuses::Direction::own(int32 numBuses) const
+{
+    return std::min(numBuses, count.load(std::memory_order_relaxed));
+}
+
 void ArrangedBuses::Direction::clear(Vst::AudioBusBuffers* buses, int32 numBuses, int32 numSamples,
                                      int32 sampleSize) const
 {
     if (buses == nullptr || numSamples <= 0)
         return;
 
-    const auto own = std::min(numBuses, count.load(std::memory_order_relaxed));
-    for (int32 bus = 0; bus < own; ++bus)
+    for (int32 bus = 0; bus < own(numBuses); ++bus)
     {
         const auto numChannels = std::clamp(buses[bus].numChannels, int32{0},
                                             channels[(size_t)bus].load(std::memory_order_relaxed));
         if (sampleSize == Vst::kSample64)
             clearChannels(buses[bus].channelBuffers64, numChannels, numSamples);
-        else
+        else if (sampleSize == Vst::kSample32)
             clearChannels(buses[bus].channelBuffers32, numChannels, numSamples);
     }
 }
@@ -59,18 +62,31 @@ bool ArrangedBuses::readable(const Vst::ProcessData& data) const
            outputs.readable(data.outputs, data.numOutputs);
 }
 
-Vst::ProcessData& ArrangedBuses::withoutBuses(const Vst::ProcessData& data)
+Vst::ProcessData& ArrangedBuses::withOwnBuses(Vst::ProcessData& data)
 {
-    flush = data;
-    flush.numInputs = 0;
-    flush.numOutputs = 0;
-    flush.inputs = nullptr;
-    flush.outputs = nullptr;
-    return flush;
+    const auto numInputs = inputs.own(data.numInputs);
+    const auto numOutputs = outputs.own(data.numOutputs);
+    if (numInputs == data.numInputs && numOutputs == data.numOutputs)
+        return data;
+
+    substitute = data;
+    substitute.numInputs = numInputs;
+    substitute.numOutputs = numOutputs;
+    return substitute;
 }
 
-void ArrangedBuses::clearOutputs(Vst::ProcessData& data, int32 sampleSize) const
+Vst::ProcessData& ArrangedBuses::withoutBuses(const Vst::ProcessData& data)
 {
-    outputs.clear(data.outputs, data.numOutputs, data.numSamples, sampleSize);
+    substitute = data;
+    substitute.numInputs = 0;
+    substitute.numOutputs = 0;
+    substitute.inputs = nullptr;
+    substitute.outputs = nullptr;
+    return substitute;
+}
+
+void ArrangedBuses::clearOutputs(Vst::ProcessData& data) const
+{
+    outputs.clear(data.outputs, data.numOutputs, data.numSamples, data.symbolicSampleSize);
 }
 } // namespace quorbell::vst3

@@ -1,6 +1,7 @@
 // The check of a process call's buses on its own, with a stand-in for the framework: what the
 // bundles cannot show from outside (that a well-formed call reaches the framework as the very
-// struct the host sent, what a flush is reduced to, which channels a refusal clears, 64-bit buses).
+// struct the host sent, what a flush is reduced to, that bus structs beyond the component's are
+// never handed on, which channels a refusal clears, 64-bit buses).
 #include "vst3/ArrangedBuses.h"
 #include "common/HostParameterChanges.h"
 
@@ -21,18 +22,21 @@ constexpr double stale = 0.75;
 // What the framework is handed.
 enum class Reached
 {
-    asItCame, // the host's own call
+    asItCame,     // the host's own call
+    withOwnBuses, // a copy of it with only the component's buses
     withoutBuses,
     never
 };
 
-// The parts of a call that a case spoils: one stereo input bus, and room for a second output bus
-// (a copy of the first) beyond the component's one.
+// The parts of a call that a case spoils: one stereo input bus, room for a second output bus (a
+// copy of the first) beyond the component's one, and the sample size of the host's setup (the
+// call's own, until a case changes it).
 struct Buses
 {
     std::array<Vst::AudioBusBuffers, 1> in;
     std::array<Vst::AudioBusBuffers, 2> out;
     Vst::ProcessData data;
+    int32 setupSampleSize = Vst::kSample32;
 };
 
 template <typename Sample> struct Call : Buses
@@ -64,6 +68,7 @@ template <typename Sample> struct Call : Buses
 
         data.symbolicSampleSize =
             sizeof(Sample) == sizeof(Vst::Sample64) ? Vst::kSample64 : Vst::kSample32;
+        setupSampleSize = data.symbolicSampleSize;
         data.numSamples = length;
         data.numInputs = 1;
         data.numOutputs = 1;
@@ -94,7 +99,50 @@ const Case cases[] = {
     {"more bus structs than the component has",
      [](Buses& b) { b.data.numOutputs = 2; },
      kResultTrue,
-     Reached::asItCame,
+     Reached::withOwnBuses,
+     kResultTrue,
+     {false, false}},
+    {"a bus struct beyond the component's that claims a billion channels",
+     [](Buses& b)
+     {
+         b.data.numOutputs = 2;
+         b.out[1].numChannels = 1 << 30;
+     },
+     kResultFalse,
+     Reached::withOwnBuses,
+     kResultFalse,
+     {true, true}},
+    {"more input buses than the array holds",
+     [](Buses& b) { b.data.numInputs = 1 << 30; },
+     kResultTrue,
+     Reached::withOwnBuses,
+     kResultTrue,
+     {false, false}},
+    {"the other sample size than the setup's",
+     [](Buses& b)
+     {
+         b.setupSampleSize =
+             b.data.symbolicSampleSize == Vst::kSample32 ? Vst::kSample64 : Vst::kSample32;
+     },
+     kResultTrue,
+     Reached::never,
+     kResultFalse,
+     {true, true}},
+    {"a sample size of no known width",
+     [](Buses& b) { b.data.symbolicSampleSize = 2; },
+     kResultTrue,
+     Reached::never,
+     kResultFalse,
+     {false, false}},
+    {"flush of the other sample size",
+     [](Buses& b)
+     {
+         b.data.numSamples = 0;
+         b.setupSampleSize =
+             b.data.symbolicSampleSize == Vst::kSample32 ? Vst::kSample64 : Vst::kSample32;
+     },
+     kResultTrue,
+     Reached::withoutBuses,
      kResultTrue,
      {false, false}},
     {"refused by the framework",
@@ -172,7 +220,7 @@ template <typename Sample> void check(const Case& c)
 
     const Vst::ProcessData* reached = nullptr;
     Vst::ProcessData seen;
-    EXPECT_EQ(buses.process(call.data, call.data.symbolicSampleSize,
+    EXPECT_EQ(buses.process(call.data, call.setupSampleSize,
                             [&](Vst::ProcessData& data)
                             {
                                 reached = &data;
@@ -185,6 +233,16 @@ template <typename Sample> void check(const Case& c)
     {
     case Reached::asItCame:
         EXPECT_EQ(reached, &call.data);
+        break;
+    case Reached::withOwnBuses:
+        ASSERT_NE(reached, nullptr);
+        EXPECT_NE(reached, &call.data);
+        EXPECT_EQ(seen.numSamples, call.data.numSamples);
+        EXPECT_EQ(seen.numInputs, 1);
+        EXPECT_EQ(seen.numOutputs, 1);
+        EXPECT_EQ(seen.inputs, call.in.data());
+        EXPECT_EQ(seen.outputs, call.out.data());
+        EXPECT_EQ(seen.inputParameterChanges, &call.changes);
         break;
     case Reached::withoutBuses:
         ASSERT_NE(reached, nullptr);

@@ -1,20 +1,25 @@
 // Process calls that break the rules of IAudioProcessor::process, as a faulty host might send
 // them, through each built VST 3 module beside well-formed calls of the same kinds. Nothing may
-// crash or read past the host's arrays (the sanitized build runs this test to see that); a call
-// whose buses cannot be read is refused, or, with no samples, passes on only its parameter
-// changes; whatever is refused leaves every output it can safely reach silent, never the stale
-// audio the host's buffer held. Each call is followed by a well-formed block, which must sound as
-// it does after the call a correct host would have made in its place: the plug-in goes on working,
-// and has heard of the call exactly what it should (its parameter change, its audio, or nothing).
+// crash, read past the host's arrays or compute with numbers out of range (the sanitized build runs
+// this test to see that); bus structs beyond the plug-in's own are never read; a call whose buses
+// cannot be read is refused, or, with no samples, passes on only its parameter changes; whatever
+// is refused leaves every output it can safely reach silent at the width the call declares, never
+// the stale audio the host's buffer held. Each call is followed by a well-formed block, which must
+// sound as it does after the call a correct host would have made in its place: the plug-in goes on
+// working, and has heard of the call exactly what it should (its parameter change, its audio, or
+// nothing).
 #include "common/BundleCases.h"
 #include "common/HostParameterChanges.h"
 #include "common/Vst3Processor.h"
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstprocesscontext.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -44,7 +49,10 @@ struct HostCall
     HostCall(int length, float peak, const std::vector<ParameterPoint>& points)
         : in(quorbell::test::testSignal(2, length, peak, sampleRate)),
           out(2, std::vector<float>((size_t)length, stale)), inChannels{in[0].data(), in[1].data()},
-          outChannels{out[0].data(), out[1].data()}, inBuses(1), outBuses(1), changes(points)
+          outChannels{out[0].data(), out[1].data()}, in64(2, std::vector<double>((size_t)length)),
+          out64(2, std::vector<double>((size_t)length, stale)), inChannels64{in64[0].data(),
+                                                                             in64[1].data()},
+          outChannels64{out64[0].data(), out64[1].data()}, inBuses(1), outBuses(1), changes(points)
     {
         inBuses[0].numChannels = 2;
         inBuses[0].channelBuffers32 = inChannels.data();
@@ -84,13 +92,61 @@ struct HostCall
         data.outputs = outBuses.data();
     }
 
+    // 64-bit buses of the same audio, declared as such.
+    void useDoubles()
+    {
+        for (size_t c = 0; c < in.size(); ++c)
+            std::copy(in[c].begin(), in[c].end(), in64[c].begin());
+        inBuses[0].channelBuffers64 = inChannels64.data();
+        outBuses[0].channelBuffers64 = outChannels64.data();
+        data.symbolicSampleSize = Vst::kSample64;
+    }
+
+    // A transport at the given rate and positions, with every field the plug-in is told of valid.
+    void playAt(double rate, std::int64_t position)
+    {
+        context.state = Vst::ProcessContext::kPlaying | Vst::ProcessContext::kSystemTimeValid |
+                        Vst::ProcessContext::kContTimeValid |
+                        Vst::ProcessContext::kProjectTimeMusicValid |
+                        Vst::ProcessContext::kTempoValid;
+        context.sampleRate = rate;
+        context.projectTimeSamples = position;
+        context.continousTimeSamples = position;
+        context.systemTime = position;
+        context.tempo = 120.0;
+        context.projectTimeMusic = 1.0e300;
+        data.processContext = &context;
+    }
+
+    // Whether every output channel the call points at still holds `value`, at the width the call
+    // declares.
+    bool outputsHold(float value) const
+    {
+        const auto holds = [value](const auto& channels, const auto& pointers)
+        {
+            for (size_t c = 0; c < channels.size(); ++c)
+                if (pointers[c] != nullptr &&
+                    !std::all_of(channels[c].begin(), channels[c].end(),
+                                 [value](auto sample) { return sample == value; }))
+                    return false;
+            return true;
+        };
+        return data.symbolicSampleSize == Vst::kSample64 ? holds(out64, outChannels64)
+                                                         : holds(out, outChannels);
+    }
+
     Vst3Processor::Channels in;
     Vst3Processor::Channels out;
     std::vector<float*> inChannels;
     std::vector<float*> outChannels;
+    std::vector<std::vector<double>> in64;
+    std::vector<std::vector<double>> out64;
+    std::vector<double*> inChannels64;
+    std::vector<double*> outChannels64;
     std::vector<Vst::AudioBusBuffers> inBuses;
     std::vector<Vst::AudioBusBuffers> outBuses;
     quorbell::test::HostParameterChanges changes;
+    Vst::ProcessContext context{};
     Vst::ProcessData data;
 };
 
@@ -108,6 +164,7 @@ enum class Output
 {
     unreachable, // no channel of it can be written safely, or the call has no samples
     silent,      // every channel the call points at holds zeros
+    untouched,   // the call declares no width it could be written at: the stale audio stays
     asHeard      // what the plug-in gives for what it heard
 };
 
@@ -143,11 +200,68 @@ const Shape shapes[] = {
     {"InputClaimsThreeChannels", Start::processing, nothingBefore, blockLength,
      [](HostCall& c) { c.inBuses[0].numChannels = 3; }, kResultFalse, Heard::nothing,
      Output::silent},
-    {"LongBlockWithNineOutputBuses", Start::processing, nothingBefore, 2 * announced,
-     [](HostCall& c) { c.addBuses(0, 8); }, kResultFalse, Heard::nothing, Output::silent},
+    {"SixtyFourBitsAfterA32BitSetup", Start::processing, nothingBefore, blockLength,
+     [](HostCall& c) { c.useDoubles(); }, kResultFalse, Heard::nothing, Output::silent},
+    {"SampleSizeOfNoKnownWidth", Start::processing, nothingBefore, blockLength,
+     [](HostCall& c) { c.data.symbolicSampleSize = 2; }, kResultFalse, Heard::nothing,
+     Output::untouched},
+    {"LongBlockAtRateNaNAtTheEndOfTime", Start::processing, nothingBefore, 1300,
+     [](HostCall& c) {
+         c.playAt(std::numeric_limits<double>::quiet_NaN(),
+                  std::numeric_limits<std::int64_t>::max());
+     },
+     kResultTrue, Heard::audio, Output::asHeard},
+    {"LongBlockAtAVanishingRate", Start::processing, nothingBefore, 1300,
+     [](HostCall& c) { c.playAt(1.0e-300, std::numeric_limits<std::int64_t>::max() - 1000); },
+     kResultTrue, Heard::audio, Output::asHeard},
     {"AfterASetupOfNoSamples", Start::processing,
      [](Vst3Processor& host) { EXPECT_EQ(host.setup(0), kInvalidArgument); }, blockLength, asBuilt,
      kResultTrue, Heard::audio, Output::asHeard},
+    // Bus structs beyond the plug-in's own are never read, however they are formed: each call
+    // sounds as the same call without them.
+    {"MoreBusesThanThePlugin", Start::processing, nothingBefore, blockLength,
+     [](HostCall& c) { c.addBuses(1, 1); }, kResultTrue, Heard::audio, Output::asHeard},
+    {"LongBlockWithNineOutputBuses", Start::processing, nothingBefore, 2 * announced,
+     [](HostCall& c) { c.addBuses(0, 8); }, kResultTrue, Heard::audio, Output::asHeard},
+    {"SecondOutputBusClaimsAbillionChannels", Start::processing, nothingBefore, blockLength,
+     [](HostCall& c)
+     {
+         c.addBuses(0, 1);
+         c.outBuses[1].numChannels = 1 << 30;
+     },
+     kResultTrue, Heard::audio, Output::asHeard},
+    {"SecondOutputBusClaimsMinusOneChannel", Start::processing, nothingBefore, blockLength,
+     [](HostCall& c)
+     {
+         c.addBuses(0, 1);
+         c.outBuses[1].numChannels = -1;
+     },
+     kResultTrue, Heard::audio, Output::asHeard},
+    {"FlushWithSecondOutputBusClaimingAbillionChannels", Start::processing, nothingBefore, 0,
+     [](HostCall& c)
+     {
+         c.addBuses(0, 1);
+         c.outBuses[1].numChannels = 1 << 30;
+     },
+     kResultTrue, Heard::parameter, Output::unreachable},
+    {"TwoOutputBusesInAnArrayOfOne", Start::processing, nothingBefore, blockLength,
+     [](HostCall& c) { c.data.numOutputs = 2; }, kResultTrue, Heard::audio, Output::asHeard},
+    {"FlushWithTwoOutputBusesInAnArrayOfOne", Start::processing, nothingBefore, 0,
+     [](HostCall& c) { c.data.numOutputs = 2; }, kResultTrue, Heard::parameter,
+     Output::unreachable},
+    {"AbillionInputBusesInAnArrayOfOne", Start::processing, nothingBefore, blockLength,
+     [](HostCall& c) { c.data.numInputs = 1 << 30; }, kResultTrue, Heard::audio, Output::asHeard},
+    // A long block that the pieces it is cut into cannot hold is refused whole, and silent.
+    {"LongBlockWithMoreParameterQueuesThanItCanHold", Start::processing, nothingBefore,
+     2 * announced,
+     [](HostCall& c)
+     {
+         std::vector<ParameterPoint> points;
+         for (unsigned id = 0; id < 1000; ++id)
+             points.push_back({100000 + id, 0, 0.5});
+         c.changes = quorbell::test::HostParameterChanges(points);
+     },
+     kResultFalse, Heard::nothing, Output::silent},
     // Calls the plug-in already took safely, which must sound as they did.
     {"FlushWithoutBuses", Start::processing, nothingBefore, 0, [](HostCall& c) { c.dropBuses(); },
      kResultTrue, Heard::parameter, Output::unreachable},
@@ -161,8 +275,6 @@ const Shape shapes[] = {
      [](HostCall& c) { c.inChannels[1] = nullptr; }, kResultTrue, Heard::silence, Output::asHeard},
     {"OutputChannelNull", Start::processing, nothingBefore, blockLength,
      [](HostCall& c) { c.outChannels[1] = nullptr; }, kResultTrue, Heard::audio, Output::silent},
-    {"MoreBusesThanThePlugin", Start::processing, nothingBefore, blockLength,
-     [](HostCall& c) { c.addBuses(1, 1); }, kResultTrue, Heard::silence, Output::silent},
     {"NegativeLength", Start::processing, nothingBefore, blockLength,
      [](HostCall& c) { c.data.numSamples = -1; }, kInvalidArgument, Heard::nothing,
      Output::unreachable},
@@ -241,11 +353,10 @@ TEST_P(MalformedProcessTest, AnswersAndSoundsAsACorrectCallWould)
     case Output::unreachable:
         break;
     case Output::silent:
-        for (size_t c = 0; c < call.out.size(); ++c)
-            if (call.outChannels[c] != nullptr)
-                EXPECT_TRUE(std::all_of(call.out[c].begin(), call.out[c].end(),
-                                        [](float sample) { return sample == 0.0f; }))
-                    << "channel " << c;
+        EXPECT_TRUE(call.outputsHold(0.0f));
+        break;
+    case Output::untouched:
+        EXPECT_TRUE(call.outputsHold(stale));
         break;
     case Output::asHeard:
         EXPECT_LE(largestDifference(call.out, correct.out), plugin.bound);
