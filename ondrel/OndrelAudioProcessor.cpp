@@ -117,6 +117,19 @@ void addDither(const std::array<float*, N>& channels,
         generators[k]->setSeed(static_cast<juce::int64>(seeds[k]));
 }
 
+// A host may ask for the value of a typed text. One that reads as no finite number ("nan", "inf")
+// has no gain to give, so it reads as NaN, which the range passes on and the host's request is
+// refused for; the range would otherwise take infinity for its end.
+juce::AudioParameterFloatAttributes readsOnlyFiniteNumbers()
+{
+    return juce::AudioParameterFloatAttributes().withValueFromStringFunction(
+        [](const juce::String& text)
+        {
+            const auto value = text.getFloatValue();
+            return std::isfinite(value) ? value : std::numeric_limits<float>::quiet_NaN();
+        });
+}
+
 void silenceNonFinite(float* samples, int numSamples)
 {
     for (int i = 0; i < numSamples; ++i)
@@ -143,7 +156,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout OndrelAudioProcessor::create
     for (const auto& band : bands)
         layout.add(std::make_unique<juce::AudioParameterFloat>(
             juce::ParameterID{band.parameterId, 0}, band.name, quorbell::decibelRange(-9.0f, 9.0f),
-            0.0f));
+            0.0f, readsOnlyFiniteNumbers()));
     return layout;
 }
 

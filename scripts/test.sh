@@ -39,14 +39,16 @@ for plugin in sorvane kestrum ondrel; do
         "$fuzz/corpus/$plugin" "$root/fuzz/corpus"
 done
 
-# The same sanitized build also runs the process-call tests through each plug-in's VST 3 module,
-# where a read or write past the host's arrays or the framework's input copy would show: blocks
-# longer than the host announced and the cutting of such blocks on its own, and calls that break
-# the rules beside well-formed ones and the check of a call's buses on its own. Only these tests
-# are built there; the others run in the main build above.
+# The same sanitized build also runs the host-call tests through each plug-in's VST 3 module,
+# where a read or write past the host's arrays or the framework's input copy, or arithmetic out of
+# range, would show: blocks longer than the host announced and the cutting of such blocks on its
+# own, process calls that break the rules beside well-formed ones and the check of a call's buses
+# on its own, and the other calls a faulty host makes. Only these tests are built there; the others
+# run in the main build above.
 cmake --build "$fuzz" --parallel "$(nproc)" --target \
     conformance_long_block_tests conformance_block_pieces_tests \
-    conformance_malformed_process_tests conformance_arranged_buses_tests
+    conformance_malformed_process_tests conformance_arranged_buses_tests \
+    conformance_hostile_call_tests
 "${no_aslr[@]}" ctest --test-dir "$fuzz" \
-    -R '^conformance_(long_block|block_pieces|malformed_process|arranged_buses)_tests$' \
+    -R '^conformance_(long_block|block_pieces|malformed_process|arranged_buses|hostile_call)_tests$' \
     --output-on-failure

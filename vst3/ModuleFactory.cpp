@@ -82,9 +82,11 @@ IPluginFactory* ModuleFactory::get(FrameworkFunction makeFramework, const Classe
 
 ModuleFactory::ModuleFactory(IPluginFactory3* frameworkFactory, const Classes& classes)
     : framework(frameworkFactory), makeComponent(classes.makeComponent),
+      makeController(classes.makeController),
       hasCompatibilityClass(classes.compatibilityInfo != nullptr), makeJson(classes.makeJson)
 {
     std::memcpy(componentCid, classes.componentCid, sizeof(TUID));
+    std::memcpy(controllerCid, classes.controllerCid, sizeof(TUID));
     if (hasCompatibilityClass)
     {
         compatibilityInfo = *classes.compatibilityInfo;
@@ -211,6 +213,8 @@ tresult PLUGIN_API ModuleFactory::createInstance(FIDString cid, FIDString iid, v
     FUnknown* instance = nullptr;
     if (sameId(cid, componentCid))
         instance = makeComponent(hostContext);
+    else if (sameId(cid, controllerCid))
+        instance = makeController(hostContext);
     else if (hasCompatibilityClass && sameId(cid, compatibilityInfo.cid))
         instance = static_cast<IPluginCompatibility*>(new CompatibilityClass(makeJson()));
     else

@@ -30,21 +30,22 @@ private:
 };
 
 // The module's class factory: lists the framework factory's classes unchanged, then, where the
-// module has one, the compatibility class. The framework factory keeps creating its edit
-// controller; this one creates the audio component through `makeComponent` (the framework's
-// component with its state checked on loading) and the compatibility class, whose JSON text comes
-// from `makeJson` at creation.
+// module has one, the compatibility class. It creates the audio component through `makeComponent`
+// and the edit controller through `makeController` (the framework's, with the host's calls
+// checked), and the compatibility class, whose JSON text comes from `makeJson` at creation.
 class ModuleFactory final : public Steinberg::IPluginFactory3
 {
 public:
     using FrameworkFunction = Steinberg::IPluginFactory* (*)();
-    using ComponentFunction = Steinberg::FUnknown* (*)(Steinberg::FUnknown* hostContext);
+    using InstanceFunction = Steinberg::FUnknown* (*)(Steinberg::FUnknown* hostContext);
     using JsonFunction = std::string (*)();
 
     struct Classes
     {
         Steinberg::TUID componentCid;
-        ComponentFunction makeComponent;
+        InstanceFunction makeComponent;
+        Steinberg::TUID controllerCid;
+        InstanceFunction makeController;
         // Null where the module has no compatibility class.
         const Steinberg::PClassInfo2* compatibilityInfo;
         JsonFunction makeJson;
@@ -90,7 +91,9 @@ private:
     std::atomic<Steinberg::uint32> refCount{1};
     Steinberg::IPluginFactory3* const framework;
     Steinberg::TUID componentCid;
-    const ComponentFunction makeComponent;
+    const InstanceFunction makeComponent;
+    Steinberg::TUID controllerCid;
+    const InstanceFunction makeController;
     const bool hasCompatibilityClass;
     Steinberg::PClassInfo2 compatibilityInfo;
     Steinberg::PClassInfoW compatibilityInfoW;

@@ -1,8 +1,8 @@
 // The module's entry point. JUCE 7's VST 3 wrapper offers no way to change the classes of its
 // factory, so it is compiled here with its own entry point renamed, and the GetPluginFactory this
 // module exports wraps the framework's factory in ours: it creates the framework's audio component
-// with its state checked before the framework reads it, and in some modules it also lists the
-// compatibility class.
+// and edit controller with the host's calls checked before the framework acts on them, and in
+// some modules it also lists the compatibility class.
 
 #define GetPluginFactory frameworkPluginFactory
 #include <juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp>
@@ -12,19 +12,30 @@
 #include "BlockPieces.h"
 #include "ComponentState.h"
 #include "ModuleFactory.h"
+#include "common/LargestPreparedBlock.h"
 #include "common/StoredStateSize.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace
 {
 using namespace Steinberg;
 
+// The framework reads a message's attribute list without asking whether there is one.
+bool carriesAttributes(Vst::IMessage* message)
+{
+    return message != nullptr && message->getAttributes() != nullptr;
+}
+
 // The framework's audio component. A host hands setState the whole state it stored: the
 // plug-in's block and the framework's trailer. A state larger than any we write is refused
 // unread; otherwise the trailer is checked before the framework reads it, and the framework is
-// given the state without it where it is damaged. A process call's buses are checked before the
-// framework reads them, and a block longer than announced reaches it in pieces it can hold.
+// given the state without it where it is damaged. A process call's sample size and buses are
+// checked before the framework reads them, and a block longer than announced reaches it in pieces
+// it can hold. A setup, an arrangement or a message the framework cannot take safely never reaches
+// it.
 class CheckedComponent final : public juce::JuceVST3Component
 {
 public:
@@ -47,29 +58,48 @@ public:
         return JuceVST3Component::setState(checked);
     }
 
+    tresult PLUGIN_API notify(Vst::IMessage* message) override
+    {
+        return carriesAttributes(message) ? JuceVST3Component::notify(message) : kInvalidArgument;
+    }
+
     // Only here does the framework change its buses' channel counts: switching a bus on or off
-    // keeps its arrangement.
+    // keeps its arrangement. It reads as many arrangements as each count says, and answers more
+    // arrangements than the component has buses with success while it takes none of them.
     tresult PLUGIN_API setBusArrangements(Vst::SpeakerArrangement* inputs, int32 numIns,
                                           Vst::SpeakerArrangement* outputs, int32 numOuts) override
     {
+        if (numIns < 0 || numOuts < 0 || (numIns > 0 && inputs == nullptr) ||
+            (numOuts > 0 && outputs == nullptr))
+            return kInvalidArgument;
+        if (numIns > getBusCount(Vst::kAudio, Vst::kInput) ||
+            numOuts > getBusCount(Vst::kAudio, Vst::kOutput))
+            return kResultFalse;
+
         const auto result = JuceVST3Component::setBusArrangements(inputs, numIns, outputs, numOuts);
         recordArrangement();
         return result;
     }
 
     // The setup the framework accepted: its block size is the one the framework's input copy
-    // holds until the next setup. A setup for blocks of less than a sample never reaches it, so
-    // that the input copy and the size the blocks are cut to stay one.
+    // holds until the next setup. A setup for blocks of less than a sample, or at a rate that is
+    // not a positive number, never reaches it: the processors would compute their filters from
+    // that rate, and some keep what they computed. A larger maximum than any we prepare for
+    // reaches it as that bound, and longer blocks are cut to it.
     tresult PLUGIN_API setupProcessing(Vst::ProcessSetup& setup) override
     {
-        if (setup.maxSamplesPerBlock < 1)
+        if (setup.maxSamplesPerBlock < 1 || !std::isfinite(setup.sampleRate) ||
+            setup.sampleRate <= 0.0)
             return kInvalidArgument;
 
-        const auto result = JuceVST3Component::setupProcessing(setup);
+        auto prepared = setup;
+        prepared.maxSamplesPerBlock =
+            std::min(setup.maxSamplesPerBlock, quorbell::largestPreparedBlock);
+        const auto result = JuceVST3Component::setupProcessing(prepared);
         if (result == kResultTrue)
         {
-            announcedMaximum.store(setup.maxSamplesPerBlock, std::memory_order_relaxed);
-            sampleSize.store(setup.symbolicSampleSize, std::memory_order_relaxed);
+            announcedMaximum.store(prepared.maxSamplesPerBlock, std::memory_order_relaxed);
+            sampleSize.store(prepared.symbolicSampleSize, std::memory_order_relaxed);
         }
         return result;
     }
@@ -141,7 +171,51 @@ private:
     quorbell::vst3::BlockPieces pieces;
 };
 
-FUnknown* createCheckedComponent(FUnknown* hostContext)
+// The framework's edit controller. Its parameter list is indexed without a check, and a
+// parameter takes any value it is handed, NaN included, which it then reports and saves; a text
+// that reads as no finite value is not a value either.
+class CheckedController final : public juce::JuceVST3EditController
+{
+public:
+    explicit CheckedController(Vst::IHostApplication* host) : JuceVST3EditController(host) {}
+
+    tresult PLUGIN_API getParameterInfo(int32 index, Vst::ParameterInfo& info) override
+    {
+        if (index < 0 || index >= getParameterCount())
+            return kInvalidArgument;
+        return JuceVST3EditController::getParameterInfo(index, info);
+    }
+
+    tresult PLUGIN_API setParamNormalized(Vst::ParamID id, Vst::ParamValue value) override
+    {
+        if (!std::isfinite(value))
+            return kInvalidArgument;
+        return JuceVST3EditController::setParamNormalized(id, value);
+    }
+
+    tresult PLUGIN_API getParamValueByString(Vst::ParamID id, Vst::TChar* text,
+                                             Vst::ParamValue& value) override
+    {
+        Vst::ParamValue read = 0.0;
+        const auto result = JuceVST3EditController::getParamValueByString(id, text, read);
+        if (result != kResultTrue)
+            return result;
+        if (!std::isfinite(read))
+            return kResultFalse;
+        value = read;
+        return result;
+    }
+
+    tresult PLUGIN_API notify(Vst::IMessage* message) override
+    {
+        return carriesAttributes(message) ? JuceVST3EditController::notify(message)
+                                          : kInvalidArgument;
+    }
+};
+
+// As the framework's factory makes its classes: with the library and, on Linux, its message
+// thread running.
+template <typename Made, typename Interface> FUnknown* createChecked(FUnknown* hostContext)
 {
     const juce::ScopedJuceInitialiser_GUI libraryInitialiser;
 #if JUCE_LINUX || JUCE_BSD
@@ -149,7 +223,7 @@ FUnknown* createCheckedComponent(FUnknown* hostContext)
 #endif
     juce::VSTComSmartPtr<Vst::IHostApplication> host;
     host.loadFrom(hostContext);
-    return static_cast<Vst::IAudioProcessor*>(new CheckedComponent(host));
+    return static_cast<Interface*>(new Made(host));
 }
 
 #if QUORBELL_VST3_COMPATIBILITY_CLASS
@@ -182,7 +256,9 @@ quorbell::vst3::ModuleFactory::Classes moduleClasses()
 {
     quorbell::vst3::ModuleFactory::Classes classes{};
     juce::JuceVST3Component::iid.toTUID(classes.componentCid);
-    classes.makeComponent = createCheckedComponent;
+    classes.makeComponent = createChecked<CheckedComponent, Vst::IAudioProcessor>;
+    juce::JuceVST3EditController::iid.toTUID(classes.controllerCid);
+    classes.makeController = createChecked<CheckedController, Vst::IEditController>;
 #if QUORBELL_VST3_COMPATIBILITY_CLASS
     classes.compatibilityInfo = &compatibilityClassInfo;
     classes.makeJson = compatibilityJson;

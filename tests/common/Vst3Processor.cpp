@@ -55,7 +55,12 @@ struct Vst3Processor::Loaded
             return "the processing setup was refused";
         if (how == Start::setUpOnly)
             return {};
-        active = audio.setActive(true) == kResultOk;
+        return activate();
+    }
+
+    std::string activate()
+    {
+        active = component.component().setActive(true) == kResultOk;
         if (!active)
             return "the component did not activate";
         processing = processor->setProcessing(true) == kResultTrue;
@@ -167,6 +172,26 @@ int Vst3Processor::setup(int maxBlock)
 void Vst3Processor::deactivate()
 {
     loaded->deactivate();
+}
+
+bool Vst3Processor::activate()
+{
+    return loaded->activate().empty();
+}
+
+Vst::IComponent& Vst3Processor::component()
+{
+    return loaded->component.component();
+}
+
+Vst::IAudioProcessor& Vst3Processor::processor()
+{
+    return *loaded->processor;
+}
+
+Vst::IEditController& Vst3Processor::controller()
+{
+    return loaded->controller->controller();
 }
 
 Vst3Processor::Channels testSignal(int numChannels, int length, float peak, double sampleRate)

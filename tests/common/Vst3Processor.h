@@ -9,8 +9,11 @@
 
 namespace Steinberg::Vst
 {
+class IAudioProcessor;
+class IComponent;
+class IEditController;
 struct ProcessData;
-}
+} // namespace Steinberg::Vst
 
 namespace quorbell::test
 {
@@ -61,6 +64,15 @@ public:
 
     // Stops processing and deactivates the component, as a host does before a new setup.
     void deactivate();
+
+    // Activates the component and starts processing; gives whether both were accepted.
+    bool activate();
+
+    // For calls a test makes itself; valid when error() is empty, for as long as this object
+    // lives. Activation goes through activate() and deactivate().
+    Steinberg::Vst::IComponent& component();
+    Steinberg::Vst::IAudioProcessor& processor();
+    Steinberg::Vst::IEditController& controller();
 
 private:
     struct Loaded;

@@ -1,6 +1,8 @@
 // A host can send a gain parameter a normalised value that is not a number. Through each built
-// VST 3 module that has gain parameters, such a gain must count as 0 dB: it sounds like 0 dB, it is
-// saved as 0 dB, and the saved state loads back to the same state.
+// VST 3 module that has gain parameters, such a gain must count as 0 dB where it reaches the
+// processor, with a block's parameter changes: it sounds like 0 dB, it is saved as 0 dB, and the
+// saved state loads back to the same state. (The edit controller refuses it outright, which the
+// hostile-call test shows.)
 #include "common/HostedPlugin.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +88,10 @@ TEST_P(NotANumberGain, CountsAsZeroDecibelsInTheAudioAndInTheSavedState)
         atZero->getParameters()[(int)i]->setValueNotifyingHost(zeroDecibels[i]);
     }
 
+    // Only the dither may tell the two apart.
+    const auto heard = processSine(*withNaN);
+    const auto expected = processSine(*atZero);
+
     const auto saved = stateOf(*withNaN);
     EXPECT_EQ(saved, stateOf(*atZero));
 
@@ -94,9 +100,6 @@ TEST_P(NotANumberGain, CountsAsZeroDecibelsInTheAudioAndInTheSavedState)
     reloaded->setStateInformation(saved.getData(), (int)saved.getSize());
     EXPECT_EQ(stateOf(*reloaded), saved);
 
-    // Only the dither may tell the two apart.
-    const auto heard = processSine(*withNaN);
-    const auto expected = processSine(*atZero);
     for (int c = 0; c < 2; ++c)
     {
         EXPECT_GT(expected.getRMSLevel(c, 0, blockSize), 0.2f);
