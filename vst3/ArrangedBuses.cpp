@@ -24,7 +24,8 @@ bool ArrangedBuses::Direction::readable(const Vst::AudioBusBuffers* buses, int32
     if (numBuses < 0 || (numBuses > 0 && buses == nullptr))
         return false;
 
-    for (int32 bus = 0; bus < own(numBuses); ++bus)
+    const auto ownBuses = own(numBuses);
+    for (int32 bus = 0; bus < ownBuses; ++bus)
     {
         const auto numChannels = buses[bus].numChannels;
         if (numChannels != 0 &&
@@ -45,7 +46,8 @@ void ArrangedBuses::Direction::clear(Vst::AudioBusBuffers* buses, int32 numBuses
     if (buses == nullptr || numSamples <= 0)
         return;
 
-    for (int32 bus = 0; bus < own(numBuses); ++bus)
+    const auto ownBuses = own(numBuses);
+    for (int32 bus = 0; bus < ownBuses; ++bus)
     {
         const auto numChannels = std::clamp(buses[bus].numChannels, int32{0},
                                             channels[(size_t)bus].load(std::memory_order_relaxed));

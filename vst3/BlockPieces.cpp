@@ -271,16 +271,16 @@ bool BlockPieces::canHold(const Vst::ProcessData& data) const
             data.inputParameterChanges->getParameterCount() <= maxQueues);
 }
 
-Vst::ProcessData& BlockPieces::piece(const Vst::ProcessData& whole, int32 start, int32 length,
-                                     int32 sampleSize)
+Vst::ProcessData& BlockPieces::piece(const Vst::ProcessData& whole, int32 start, int32 length)
 {
     const Span span{start, start + length, whole.numSamples};
     const auto last = span.end == whole.numSamples;
 
     current = whole;
     current.numSamples = length;
-    current.inputs = inputs.view(whole.inputs, whole.numInputs, start, sampleSize);
-    current.outputs = outputs.view(whole.outputs, whole.numOutputs, start, sampleSize);
+    current.inputs = inputs.view(whole.inputs, whole.numInputs, start, whole.symbolicSampleSize);
+    current.outputs =
+        outputs.view(whole.outputs, whole.numOutputs, start, whole.symbolicSampleSize);
 
     if (whole.inputParameterChanges != nullptr)
     {

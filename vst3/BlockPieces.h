@@ -35,11 +35,11 @@ public:
     static constexpr Steinberg::int32 maxQueues = 256;
 
     // Passes `data` to `processPiece` whole when it is no longer than `maximum` samples, otherwise
-    // piece by piece; `sampleSize` is the symbolic sample size the host announced with it. Gives
-    // the first answer other than kResultTrue, or kResultTrue when every piece was processed.
+    // piece by piece, its buses read at the sample size the call declares. Gives the first answer
+    // other than kResultTrue, or kResultTrue when every piece was processed.
     template <typename ProcessPiece>
     Steinberg::tresult process(Steinberg::Vst::ProcessData& data, Steinberg::int32 maximum,
-                               Steinberg::int32 sampleSize, ProcessPiece&& processPiece)
+                               ProcessPiece&& processPiece)
     {
         if (data.numSamples < 0)
             return Steinberg::kInvalidArgument;
@@ -52,7 +52,7 @@ public:
         {
             const auto length =
                 data.numSamples - start < maximum ? data.numSamples - start : maximum;
-            const auto result = processPiece(piece(data, start, length, sampleSize));
+            const auto result = processPiece(piece(data, start, length));
             if (result != Steinberg::kResultTrue)
                 return result;
         }
@@ -160,8 +160,7 @@ private:
 
     bool canHold(const Steinberg::Vst::ProcessData& data) const;
     Steinberg::Vst::ProcessData& piece(const Steinberg::Vst::ProcessData& whole,
-                                       Steinberg::int32 start, Steinberg::int32 length,
-                                       Steinberg::int32 sampleSize);
+                                       Steinberg::int32 start, Steinberg::int32 length);
 
     BusesView inputs;
     BusesView outputs;

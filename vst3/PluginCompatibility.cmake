@@ -5,10 +5,10 @@
 # (vst3/ComponentState.cpp), a process call's buses checked before the framework reads them
 # (vst3/ArrangedBuses.cpp) and a block longer than announced cut into pieces the framework can
 # hold (vst3/BlockPieces.cpp), and the framework's edit controller, both with the host's other
-# calls checked (vst3/Vst3Entry.cpp). JUCE 7's wrapper has no way to change the classes of its factory, so
-# the module compiles the wrapper itself (vst3/Vst3Entry.cpp, entry point renamed and wrapped) in
-# place of the copy that JUCE's client library would add, and keeps that library's compile
-# definitions. quorbell_add_plugin calls it for every VST 3 module.
+# calls checked (vst3/Vst3Entry.cpp). JUCE 7's wrapper has no way to change the classes of its
+# factory, so the module compiles the wrapper itself (vst3/Vst3Entry.cpp, entry point renamed and
+# wrapped) in place of the copy that JUCE's client library would add, and keeps that library's
+# compile definitions. quorbell_add_plugin calls it for every VST 3 module.
 #
 # quorbell_add_vst3_compatibility(<plug-in target>)
 #

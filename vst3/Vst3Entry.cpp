@@ -106,15 +106,14 @@ public:
 
     tresult PLUGIN_API process(Vst::ProcessData& data) override
     {
-        const auto size = sampleSize.load(std::memory_order_relaxed);
-        return buses.process(
-            data, size,
-            [this, size](Vst::ProcessData& checked)
-            {
-                return pieces.process(
-                    checked, announcedMaximum.load(std::memory_order_relaxed), size,
-                    [this](Vst::ProcessData& piece) { return JuceVST3Component::process(piece); });
-            });
+        return buses.process(data, sampleSize.load(std::memory_order_relaxed),
+                             [this](Vst::ProcessData& checked)
+                             {
+                                 return pieces.process(
+                                     checked, announcedMaximum.load(std::memory_order_relaxed),
+                                     [this](Vst::ProcessData& piece)
+                                     { return JuceVST3Component::process(piece); });
+                             });
     }
 
 private:

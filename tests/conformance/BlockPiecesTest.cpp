@@ -191,7 +191,7 @@ template <typename Sample> std::vector<SeenPiece> cut(BlockPieces& pieces, HostB
 {
     std::vector<SeenPiece> seen;
     const auto result = pieces.process(
-        block.data, announced, block.data.symbolicSampleSize,
+        block.data, announced,
         [&](Vst::ProcessData& piece)
         {
             seen.push_back(see(piece, block.inPointers.data(), block.outPointers.data()));
@@ -387,7 +387,7 @@ TEST(BlockPieces, BlockOfTheAnnouncedSizePassesAsItCame)
     {
         block.data.numSamples = size;
         int calls = 0;
-        EXPECT_EQ(pieces.process(block.data, announced, Vst::kSample32,
+        EXPECT_EQ(pieces.process(block.data, announced,
                                  [&](Vst::ProcessData& piece)
                                  {
                                      ++calls;
@@ -443,7 +443,7 @@ TEST(BlockPieces, BlocksTheViewsCannotHoldAreRefusedWhole)
         HostBlock<Vst::Sample32> block;
         c.spoil(block);
         int calls = 0;
-        EXPECT_EQ(pieces.process(block.data, c.maximum, Vst::kSample32,
+        EXPECT_EQ(pieces.process(block.data, c.maximum,
                                  [&](Vst::ProcessData&)
                                  {
                                      ++calls;
@@ -460,7 +460,7 @@ TEST(BlockPieces, PieceTheFrameworkRefusesEndsTheBlock)
     BlockPieces pieces;
     HostBlock<Vst::Sample32> block;
     int calls = 0;
-    EXPECT_EQ(pieces.process(block.data, announced, Vst::kSample32,
+    EXPECT_EQ(pieces.process(block.data, announced,
                              [&](Vst::ProcessData&)
                              { return ++calls == 2 ? kResultFalse : kResultTrue; }),
               kResultFalse);
